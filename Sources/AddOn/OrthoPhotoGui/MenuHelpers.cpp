@@ -1,0 +1,70 @@
+#include "Sources/AddOn/OrthoPhotoGui/MenuHelpers.hpp"
+
+#include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
+#include "host/api/ACAPinc.hpp"
+#include "resources/ResourceIds.hpp"
+#include "translation/TranslatorProxy.hpp"
+
+namespace {
+
+// In the order the items are written to.
+constexpr Int16 kMenus[] = {ID_MENU_RECEIVE_3D_POINTS, ID_MENU_ORTHOPHOTOS_WINDOW, ID_MENU_RECEIVE_VIEWPORT,
+                            ID_MENU_SETTINGS, ID_MENU_INFO};
+
+GSFlags menuFlags(Int16 menuResID) {
+    API_MenuItemRef item{menuResID, 1};
+    GSFlags flags = 0;
+    ACAPI_Interface(APIIo_GetMenuItemFlagsID, &item, &flags);
+    return flags;
+}
+
+void setMenuFlags(Int16 menuResID, GSFlags flags) {
+    API_MenuItemRef item{menuResID, 1};
+    ACAPI_Interface(APIIo_SetMenuItemFlagsID, &item, &flags);
+}
+
+// Every item gets the flags of the first: the reception items start unchecked, so this also
+// clears the others' check marks.
+void writeToAllMenus(GSFlags flags) {
+    for (Int16 menu : kMenus) {
+        setMenuFlags(menu, flags);
+    }
+}
+
+}  // namespace
+
+void setMenuItemChecked(Int16 menuResID, bool checked) {
+    GSFlags flags = menuFlags(menuResID);
+    if (checked) {
+        flags |= API_MenuItemChecked;
+    } else {
+        flags &= ~API_MenuItemChecked;
+    }
+    setMenuFlags(menuResID, flags);
+}
+
+void enableMenu() {
+    writeToAllMenus(menuFlags(ID_MENU_RECEIVE_3D_POINTS) & ~API_MenuItemDisabled);
+}
+
+void disableMenu() {
+    if (KorvexPalette* palette = KorvexPalette::GetInstance()) {
+        palette->clear();
+        palette->Hide();
+        setMenuItemChecked(ID_MENU_ORTHOPHOTOS_WINDOW, false);
+    }
+    GSFlags flags = menuFlags(ID_MENU_RECEIVE_3D_POINTS);
+    flags &= ~(API_MenuItemChecked | API_MenuItemDisabled);
+    flags |= API_MenuItemDisabled;
+    writeToAllMenus(flags);
+}
+
+void translateMenu() {
+    for (Int16 menu : kMenus) {
+        API_MenuItemRef item{menu, 1};
+        GS::UniString text;
+        ACAPI_Interface(APIIo_GetMenuItemTextID, &item, &text);
+        GS::UniString translatedText(_krxtranslator_.translate(text.ToCStr().str()));
+        ACAPI_Interface(APIIo_SetMenuItemTextID, &item, &translatedText);
+    }
+}

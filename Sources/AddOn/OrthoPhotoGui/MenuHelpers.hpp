@@ -1,0 +1,12 @@
+#pragma once
+
+#include "host/api/Types.hpp"
+
+// The add-on's five menu items: enabled when the session becomes active, disabled (and unchecked,
+// the palette emptied and hidden) when it ends, and their texts translated once at start-up.
+void enableMenu();
+void disableMenu();
+void translateMenu();
+
+// Sets or clears the check mark of item 1 of a menu, keeping its other flags.
+void setMenuItemChecked(Int16 menuResID, bool checked);

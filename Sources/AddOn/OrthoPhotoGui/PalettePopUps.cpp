@@ -1,0 +1,187 @@
+// The three pop-ups of the selected row (reference target, sheet, layer) and the layer lookups.
+
+#include <set>
+#include <string>
+
+#include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
+#include "diagnostics/DebugSingleton.hpp"
+#include "settings/SettingKeys.hpp"
+#include "settings/Settings.hpp"
+
+namespace {
+
+std::ostream& log() {
+    return krx::DebugSingleton::instance().log();
+}
+
+}  // namespace
+
+void KorvexPalette::showChoice(UC::TextPopup& popUp, const GS::UniString& choice) {
+    const short count = popUp.GetItemCount();
+    for (short entry = 1; entry <= count; ++entry) {
+        if (popUp.GetItemText(entry) == choice) {
+            popUp.SetCurrentItem(entry);
+            return;
+        }
+    }
+}
+
+void KorvexPalette::addStories2GUI() {
+    API_StoryInfo info{};
+    const GSErrCode err = ACAPI_Environment(APIEnv_GetStorySettingsID, &info);
+    if (err != NoError) {
+        log() << "Getting storys err: " << err << std::endl;
+        return;
+    }
+    const int count = info.lastStory - info.firstStory + 1;
+    for (int i = 0; info.data != nullptr && i < count; ++i) {
+        const API_StoryType& story = (*info.data)[i];
+        const GS::UniString name(story.uName);
+        if (name.IsEmpty()) {
+            continue;
+        }
+        const GS::UniString label = GS::UniString(std::to_string(story.index)) + ". " + name;
+        referenceStories_.Add(label, story.index);
+        referencePopUp_.AppendItem(label);
+    }
+    BMKillHandle(reinterpret_cast<GSHandle*>(&info.data));
+}
+
+void KorvexPalette::addDatabases2GUI(API_DatabaseID request) {
+    GS::Array<API_DatabaseUnId> ids;
+    if (ACAPI_Database(request, nullptr, &ids) != NoError) {
+        return;
+    }
+    for (const API_DatabaseUnId& id : ids) {
+        API_DatabaseInfo info{};
+        info.databaseUnId = id;
+        if (ACAPI_Database(APIDb_GetDatabaseInfoID, &info) != NoError) {
+            continue;
+        }
+        const GS::UniString title(info.title);
+        if (title.IsEmpty()) {
+            continue;
+        }
+        referenceDatabases_.Add(title, id);
+        referencePopUp_.AppendItem(title);
+    }
+}
+
+void KorvexPalette::addSections2GUI() {
+    addDatabases2GUI(APIDb_GetSectionDatabasesID);
+}
+
+void KorvexPalette::addElevations2GUI() {
+    addDatabases2GUI(APIDb_GetElevationDatabasesID);
+}
+
+void KorvexPalette::updateRefToPopUp(short listItem) {
+    const ListBoxRow row = sortedList_[static_cast<UInt32>(listItem - 1)];
+    const std::optional<krx::Section> section = sectionNamed(row.elementName);
+    const bool layout = section && section->isLayout();
+    const GS::UniString name(section ? section->name() : std::string());
+
+    if (_krxsettings_.boolValue(krx::settingkeys::kCreateWorksheets)) {
+        // The first entry stays: the empty text, or "To open window" after a refill without
+        // worksheets.
+        while (referencePopUp_.GetItemCount() > 1) {
+            referencePopUp_.DeleteItem(referencePopUp_.GetItemCount());
+        }
+        if (layout) {
+            referencePopUp_.AppendItem("To stories");
+        }
+    } else {
+        referencePopUp_.DeleteAllItems();
+        referencePopUp_.AppendItem(openWindowText_);
+        if (layout) {
+            addStories2GUI();
+        }
+    }
+    if (!layout) {
+        referencePopUp_.AppendItem(GS::UniString("(new) Section - ") + name);
+        referencePopUp_.AppendItem(GS::UniString("(new) Elevation - ") + name);
+        addElevations2GUI();
+        addSections2GUI();
+    }
+    showChoice(referencePopUp_, row.referenceTo);
+}
+
+void KorvexPalette::updateSheetPopUp(short listItem) {
+    const ListBoxRow row = sortedList_[static_cast<UInt32>(listItem - 1)];
+    sheetPopUp_.DeleteAllItems();
+    if (const std::optional<krx::Section> section = sectionNamed(row.elementName)) {
+        for (const krx::Sheet& sheet : section->sheets()) {
+            sheetPopUp_.AppendItem(GS::UniString(krx::Sheet::sheetType2SheetTypeStr(sheet.type)));
+        }
+    }
+    showChoice(sheetPopUp_, row.sheetName);
+}
+
+bool KorvexPalette::layerNames(std::vector<GS::UniString>* names, GSErrCode* error) {
+    API_AttributeIndex count = 0;
+    *error = ACAPI_Attribute_GetNum(API_LayerID, &count);
+    if (*error != NoError) {
+        return false;
+    }
+    // Index 1 is the host's own default layer, never offered.
+    std::set<GS::UniString> sorted;
+    for (API_AttributeIndex index = 2; index <= count; ++index) {
+        API_Attribute attribute{};
+        attribute.header.typeID = API_LayerID;
+        attribute.header.index = index;
+        if (ACAPI_Attribute_Get(&attribute) == NoError) {
+            sorted.insert(GS::UniString(attribute.header.name));
+        }
+    }
+    names->assign(sorted.begin(), sorted.end());
+    return true;
+}
+
+void KorvexPalette::updateLayerPopUp(short listItem) {
+    const GS::UniString choice = sortedList_[static_cast<UInt32>(listItem - 1)].layerName;
+    layerPopUp_.DeleteAllItems();
+    std::vector<GS::UniString> names;
+    GSErrCode err = NoError;
+    if (!layerNames(&names, &err)) {
+        log() << "updateLayerPopUp"
+              << "Error: " << err << std::endl;
+        return;
+    }
+    for (const GS::UniString& name : names) {
+        layerPopUp_.AppendItem(name);
+    }
+    showChoice(layerPopUp_, choice);
+}
+
+void KorvexPalette::getFirstLayer() {
+    std::vector<GS::UniString> names;
+    GSErrCode err = NoError;
+    if (!layerNames(&names, &err)) {
+        log() << "getFirstLayer"
+              << " Layer Error: " << err << std::endl;
+        return;
+    }
+    // Without a layer of index 2 or more, new rows get no layer name: the import then places on
+    // the default layer.
+    defaultLayer_ = names.empty() ? GS::UniString() : names.front();
+}
+
+API_AttributeIndex KorvexPalette::getLayer(const GS::UniString& name) {
+    API_AttributeIndex count = 0;
+    const GSErrCode err = ACAPI_Attribute_GetNum(API_LayerID, &count);
+    if (err != NoError) {
+        log() << "getLayer"
+              << "Error: " << err << std::endl;
+        return 0;
+    }
+    for (API_AttributeIndex index = 2; index <= count; ++index) {
+        API_Attribute attribute{};
+        attribute.header.typeID = API_LayerID;
+        attribute.header.index = index;
+        if (ACAPI_Attribute_Get(&attribute) == NoError && GS::UniString(attribute.header.name) == name) {
+            return index;
+        }
+    }
+    log() << "Layer Attribute not found" << std::endl;
+    return 0;
+}
