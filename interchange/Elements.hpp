@@ -2,6 +2,9 @@
 
 #include "interchange/Element.hpp"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -9,7 +12,8 @@
 namespace krx {
 
 // The queue between the watcher thread (the one producer) and the listener thread (the one
-// consumer). Unbounded; the lock is held only to push or to move out and pop one element.
+// consumer). Unbounded; the lock is held only to push or to move out and pop one element. The
+// consumer can wait on the same lock for the next element instead of sleeping a fixed time.
 class Elements {
 public:
     // Element kinds as the section description reader filters them; not the variant indices.
@@ -26,9 +30,16 @@ public:
     // The front element, or an empty pointer when the queue is empty.
     std::unique_ptr<Element> getElement();
 
+    // The consumer's pause: returns as soon as an element is queued or `stop` is set, at the latest
+    // after `timeout`; true when an element is waiting. Whoever sets `stop` calls wakeWaiters()
+    // afterwards, so that a stop cannot slip in between the waiter's check and its sleep.
+    bool waitForElement(std::chrono::milliseconds timeout, const std::atomic<bool>& stop);
+    void wakeWaiters();
+
 private:
     std::deque<Element> elements_;
     std::mutex mutex_;
+    std::condition_variable elementQueued_;
 };
 
 }  // namespace krx
