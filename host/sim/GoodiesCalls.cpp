@@ -144,7 +144,7 @@ GSErrCode ACAPI_Goodies(API_GoodiesID code, void* par1, void* par2) {
 GSErrCode ACAPI_Command_CallFromEventLoop(const API_ModulID* mdid, GSType cmdID, Int32 cmdVersion,
                                           GSHandle params, bool silentMode,
                                           APICommandCallBackProc* callbackProc) {
-    Call call("ACAPI_Command_CallFromEventLoop", cmdID, Call::Threads::Any);
+    Call call("ACAPI_Command_CallFromEventLoop", cmdID, Call::Threads::Any, Call::Code::Command);
     if (call.refused()) {
         return call.refusal();
     }

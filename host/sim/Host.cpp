@@ -1,5 +1,6 @@
 #include "host/sim/Host.hpp"
 
+#include <algorithm>
 #include <sstream>
 
 #include "host/sim/HostState.hpp"
@@ -59,6 +60,7 @@ void Host::reset() {
     s.nextMenuGroup = 1;
     s.callContext.clear();
     s.faults.clear();
+    s.firstCallSeq += s.calls.size();
     s.calls.clear();
     s.offMainThread.clear();
     s.debugOutput.clear();
@@ -149,12 +151,22 @@ void Host::closeProject() {
 
 void Host::failNext(const std::string& call, int count, GSErrCode code) {
     Lock lock(state().mutex);
-    state().faults[call] = Fault{count, code};
+    state().faults[call] = Fault{0, std::max(count, 0), code};
+}
+
+void Host::failNth(const std::string& call, int n, GSErrCode code) {
+    Lock lock(state().mutex);
+    state().faults[call] = Fault{std::max(n - 1, 0), n >= 1 ? 1 : 0, code};
+}
+
+void Host::failFrom(const std::string& call, int n, GSErrCode code) {
+    Lock lock(state().mutex);
+    state().faults[call] = Fault{std::max(n - 1, 0), n >= 1 ? -1 : 0, code};
 }
 
 void Host::failAlways(const std::string& call, GSErrCode code) {
     Lock lock(state().mutex);
-    state().faults[call] = Fault{-1, code};
+    state().faults[call] = Fault{0, -1, code};
 }
 
 void Host::clearFaults() {
@@ -176,15 +188,15 @@ std::size_t Host::callCount(const std::string& call) const {
     Lock lock(state().mutex);
     std::size_t count = 0;
     for (const CallRecord& record : state().calls) {
-        if (record.function == call || (!record.selector.empty() && record.selector == call)) {
-            ++count;
-        }
+        const std::vector<std::string> keys = callKeys(record);
+        count += static_cast<std::size_t>(std::count(keys.begin(), keys.end(), call));
     }
     return count;
 }
 
 void Host::clearCalls() {
     Lock lock(state().mutex);
+    state().firstCallSeq += state().calls.size();
     state().calls.clear();
     state().offMainThread.clear();
 }

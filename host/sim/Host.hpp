@@ -20,6 +20,7 @@ struct CallRecord {
     std::string selector;  // four-character code of a multiplexed call, else empty
     bool mainThread = true;
     GSErrCode result = NoError;
+    bool commandCode = false;  // `selector` holds the code of a module command, not a selector
 };
 
 // Memory and parameter lists that the add-ons allocated (or were given) and did not release.
@@ -112,16 +113,31 @@ public:
     bool undo();
 
     // --- Faults --------------------------------------------------------------------------------------
-    // Makes the next `count` calls of `call` fail with `code`. `call` names a function
-    // ("ACAPI_Element_Create", "BMAllocateHandle", "GX::ImageBase::GetFileInfo", "IO::File::ReadBin"),
-    // a selector ("APIDb_ChangeCurrentDatabaseID") or a four-character code ("CDAT").
+    // `call` names what is to fail, from the most particular to the most general:
+    //   "ACAPI_Database:GSDI"   one selector of one function, or one module command's code with the
+    //                           call that handles it: "ACAPI_Register_SupportedService:KOBJ" (its
+    //                           registration), "ACAPI_Install_ModulCommandHandler:KOBJ" (installing
+    //                           its handler), "ACAPI_Command_CallFromEventLoop:KOBJ" (posting it);
+    //   "ACAPI_Element_Create"  every call of a function ("BMAllocateHandle",
+    //                           "GX::ImageBase::GetFileInfo", "IO::File::ReadBin", ...);
+    //   "GSDI"                  a selector by its four-character code, of whichever function
+    //                           ("APIDb_GetSectionDatabasesID" by its name). A module command's code
+    //                           alone names nothing: it is always given with its function.
+    // Each name counts the calls it matches from the moment the fault is set; one call fails at most
+    // once, through the first of its names whose fault is due.
+    // The next `count` calls of `call` fail with `code`.
     void failNext(const std::string& call, int count, GSErrCode code);
+    // The n-th call of `call` from now (n >= 1) fails once; the n - 1 before it succeed.
+    void failNth(const std::string& call, int n, GSErrCode code);
+    // Every call of `call` from the n-th on (n >= 1) fails; failFrom(call, 1, code) is failAlways.
+    void failFrom(const std::string& call, int n, GSErrCode code);
     void failAlways(const std::string& call, GSErrCode code);
     void clearFaults();
 
     // --- Inspection ----------------------------------------------------------------------------------
     std::vector<CallRecord> calls() const;
     std::vector<CallRecord> offMainThreadCalls() const;  // refused calls from other threads
+    // Recorded calls that `call` names, by the same names as faults.
     std::size_t callCount(const std::string& call) const;
     void clearCalls();
     std::vector<std::string> debugOutput() const;

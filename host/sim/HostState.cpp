@@ -45,15 +45,27 @@ const SelectorName kSelectors[] = {
     {APITool_Unlock, "APITool_Unlock"},
 };
 
-// A fault applies once per call, to the first of its names that has one.
-bool takeFault(HostState& s, const std::string& key, GSErrCode* code) {
-    const auto it = s.faults.find(key);
-    if (it == s.faults.end() || it->second.remaining == 0) {
+// Every armed name of a call counts it; a fault applies once per call, to the first of its names
+// that is due.
+bool takeFault(HostState& s, const std::vector<std::string>& keys, GSErrCode* code) {
+    Fault* due = nullptr;
+    for (const std::string& key : keys) {
+        const auto it = s.faults.find(key);
+        if (it == s.faults.end() || it->second.remaining == 0) {
+            continue;
+        }
+        if (it->second.skip > 0) {
+            --it->second.skip;
+        } else if (due == nullptr) {
+            due = &it->second;
+        }
+    }
+    if (due == nullptr) {
         return false;
     }
-    *code = it->second.code;
-    if (it->second.remaining > 0) {
-        --it->second.remaining;
+    *code = due->code;
+    if (due->remaining > 0) {
+        --due->remaining;
     }
     return true;
 }
@@ -80,6 +92,24 @@ std::string selectorName(GSType selector) {
         }
     }
     return {};
+}
+
+std::vector<std::string> callKeys(const CallRecord& record) {
+    std::vector<std::string> keys;
+    if (!record.selector.empty()) {
+        keys.push_back(record.function + ":" + record.selector);
+    }
+    keys.push_back(record.function);
+    if (!record.selector.empty() && !record.commandCode) {
+        keys.push_back(record.selector);
+        for (const SelectorName& entry : kSelectors) {
+            if (fourCCText(entry.code) == record.selector) {
+                keys.push_back(entry.name);
+                break;
+            }
+        }
+    }
+    return keys;
 }
 
 void HostState::touchElement(const API_Guid& guid) {
@@ -149,23 +179,22 @@ AddOnRecord* HostState::addOn(GSResModule module) {
     return it == addOns.end() ? nullptr : &it->second;
 }
 
-Call::Call(const char* function, GSType selector, Threads threads) {
+Call::Call(const char* function, GSType selector, Threads threads, Code code) {
     HostState& s = state();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     CallRecord record;
     record.function = function;
     record.selector = selector == 0 ? std::string() : fourCCText(selector);
+    record.commandCode = code == Code::Command && selector != 0;
     record.mainThread = std::this_thread::get_id() == s.mainThread;
     if (threads == Threads::MainOnly && !record.mainThread) {
         refused_ = true;
         refusal_ = APIERR_NOTMAINTHREAD;
-    } else {
-        GSErrCode code = NoError;
-        const std::string name = selector == 0 ? std::string() : selectorName(selector);
-        if (takeFault(s, function, &code) || (selector != 0 && takeFault(s, record.selector, &code)) ||
-            (!name.empty() && takeFault(s, name, &code))) {
+    } else if (!s.faults.empty()) {
+        GSErrCode injected = NoError;
+        if (takeFault(s, callKeys(record), &injected)) {
             refused_ = true;
-            refusal_ = code;
+            refusal_ = injected;
         }
     }
     if (refused_) {
@@ -176,18 +205,19 @@ Call::Call(const char* function, GSType selector, Threads threads) {
     }
     if (s.calls.size() >= kMaxCallRecords) {
         s.calls.pop_front();
+        ++s.firstCallSeq;
     }
-    s.calls.push_back(record);
-    record_ = s.calls.size() - 1;
-    recorded_ = true;
+    record_ = s.firstCallSeq + s.calls.size();
+    s.calls.push_back(std::move(record));
 }
 
 GSErrCode Call::done(GSErrCode result) {
     HostState& s = state();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    // Calls made meanwhile (nested ones) may have shifted the record out; then it stays as it is.
-    if (recorded_ && record_ < s.calls.size()) {
-        s.calls[record_].result = result;
+    // Records are found by their sequence number: calls made meanwhile (nested ones) may have pushed
+    // this one out of the record, then it stays out.
+    if (record_ >= s.firstCallSeq && record_ - s.firstCallSeq < s.calls.size()) {
+        s.calls[static_cast<std::size_t>(record_ - s.firstCallSeq)].result = result;
     }
     return result;
 }

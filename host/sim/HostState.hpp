@@ -88,7 +88,8 @@ struct UndoEntry {
 };
 
 struct Fault {
-    int remaining = 0;  // < 0: every call
+    int skip = 0;       // calls that still succeed before the fault applies
+    int remaining = 0;  // calls that fail then; < 0: every call
     GSErrCode code = NoError;
 };
 
@@ -127,6 +128,7 @@ struct HostState {
 
     std::map<std::string, Fault> faults;
     std::deque<CallRecord> calls;
+    UInt64 firstCallSeq = 0;  // sequence number of calls.front(); records are found by it
     std::vector<CallRecord> offMainThread;
     std::vector<std::string> debugOutput;
 
@@ -154,22 +156,29 @@ HostState& state();
 class Call {
 public:
     enum class Threads { MainOnly, Any };
+    // What the four-character code of a call is: a selector of a multiplexed call, or the code of a
+    // module command (registering, installing or posting it), which names no call by itself.
+    enum class Code { Selector, Command };
 
-    Call(const char* function, GSType selector = 0, Threads threads = Threads::MainOnly);
+    Call(const char* function, GSType selector = 0, Threads threads = Threads::MainOnly,
+         Code code = Code::Selector);
     bool refused() const { return refused_; }
     GSErrCode refusal() const { return refusal_; }
     // Records the result and returns it.
     GSErrCode done(GSErrCode result);
 
 private:
-    std::size_t record_ = 0;
-    bool recorded_ = false;
+    UInt64 record_ = 0;  // sequence number of the call's record
     bool refused_ = false;
     GSErrCode refusal_ = NoError;
 };
 
 // Name of a selector ("APIDb_ChangeCurrentDatabaseID"), or empty for an unknown code.
 std::string selectorName(GSType selector);
+// The names a call answers to, for faults and counts, most particular first: "ACAPI_Database:CDAT",
+// "ACAPI_Database", "CDAT", "APIDb_ChangeCurrentDatabaseID". A module command's code is named only
+// together with its function ("ACAPI_Command_CallFromEventLoop:KOBJ").
+std::vector<std::string> callKeys(const CallRecord& record);
 std::string fourCCText(GSType code);
 
 // Runs add-on code with `module` as the calling add-on; an exception never reaches the host, the

@@ -98,7 +98,7 @@ GSErrCode ACAPI_Register_Menu(Int16 menuStrResID, Int16 promptStrResID, APIMenuC
 }
 
 GSErrCode ACAPI_Register_SupportedService(GSType cmdID, Int32 cmdVersion) {
-    Call call("ACAPI_Register_SupportedService", cmdID);
+    Call call("ACAPI_Register_SupportedService", cmdID, Call::Threads::MainOnly, Call::Code::Command);
     if (call.refused()) {
         return call.refusal();
     }
@@ -137,7 +137,7 @@ GSErrCode ACAPI_Install_MenuHandler(Int16 menuStrResID, APIMenuCommandProc* hand
 
 GSErrCode ACAPI_Install_ModulCommandHandler(GSType cmdID, Int32 cmdVersion,
                                             APIModulCommandProc* handlerProc) {
-    Call call("ACAPI_Install_ModulCommandHandler", cmdID);
+    Call call("ACAPI_Install_ModulCommandHandler", cmdID, Call::Threads::MainOnly, Call::Code::Command);
     if (call.refused()) {
         return call.refusal();
     }

@@ -2,7 +2,9 @@
 #include <QImage>
 #include <QJsonArray>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "tests/host/HostFixture.hpp"
 
@@ -93,6 +95,121 @@ TEST_F(HostServicesTest, InjectedFaultsHitTheNamedCallTheGivenNumberOfTimes) {
     EXPECT_EQ(ACAPI_GetOwnResModule(), 0);
     EXPECT_EQ(ACAPI_GetOwnResModule(), module_);
     EXPECT_EQ(host().callCount("CDAT"), 9u);
+}
+
+TEST_F(HostServicesTest, LaterCallsFailByCountAndEveryNameCountsItsOwnCalls) {
+    constexpr GSErrCode kFault = -1234;
+    constexpr GSErrCode kOther = -4321;
+    struct Step {
+        API_DatabaseID selector;
+        GSErrCode expected;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> arm;
+        std::vector<Step> steps;
+    };
+    const API_DatabaseID sections = APIDb_GetSectionDatabasesID;
+    const API_DatabaseID elevations = APIDb_GetElevationDatabasesID;
+    const Case cases[] = {
+        {"the second section listing fails, other selectors do not count",
+         [] { host().failNth("GSDI", 2, kFault); },
+         {{sections, NoError}, {elevations, NoError}, {sections, kFault}, {sections, NoError}}},
+        {"the elevation listing fails from its second call on",
+         [] { host().failFrom("ACAPI_Database:GEDI", 2, kFault); },
+         {{elevations, NoError}, {sections, NoError}, {elevations, kFault}, {elevations, kFault}}},
+        {"the first call of a function",
+         [] { host().failNth("ACAPI_Database", 1, kFault); },
+         {{sections, kFault}, {elevations, NoError}}},
+        {"from the first call on, by the selector's name",
+         [] { host().failFrom("APIDb_GetElevationDatabasesID", 1, kFault); },
+         {{elevations, kFault}, {elevations, kFault}, {sections, NoError}}},
+        {"two names count the same calls; each fails once when due",
+         [] {
+             host().failNth("ACAPI_Database", 3, kFault);
+             host().failNth("GSDI", 1, kOther);
+         },
+         {{sections, kOther}, {elevations, NoError}, {sections, kFault}, {sections, NoError}}},
+    };
+    for (const Case& c : cases) {
+        host().clearFaults();
+        c.arm();
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            GS::Array<API_DatabaseUnId> ids;
+            EXPECT_EQ(ACAPI_Database(c.steps[i].selector, nullptr, &ids), c.steps[i].expected)
+                << c.what << ", call " << i + 1;
+        }
+    }
+}
+
+GSErrCode acceptCommand(GSHandle /*params*/, GSPtr /*resultData*/, bool /*silentMode*/) {
+    return NoError;
+}
+
+GSErrCode otherRegistration = NoError;
+
+GSErrCode registerOtherService() {
+    otherRegistration = ACAPI_Register_SupportedService(FourCC("TEST"), 1);
+    return otherRegistration;
+}
+
+TEST_F(HostServicesTest, FaultsOnAModuleCommandNameTheCallThatHandlesIt) {
+    // A fault meant for posting a command is not used up by installing its handler, and the
+    // other way round; the code alone names no call.
+    constexpr GSErrCode kFault = -77;
+    struct Case {
+        std::string name;
+        GSErrCode install;
+        GSErrCode post;
+    };
+    const Case cases[] = {{"ACAPI_Install_ModulCommandHandler:TEST", kFault, NoError},
+                          {"ACAPI_Command_CallFromEventLoop:TEST", NoError, kFault},
+                          {"ACAPI_Register_SupportedService:TEST", NoError, NoError},
+                          {"TEST", NoError, NoError}};
+    const API_ModulID own{kDeveloper, kLocal};
+    for (const Case& c : cases) {
+        host().clearFaults();
+        host().failNext(c.name, 1, kFault);
+        EXPECT_EQ(ACAPI_Install_ModulCommandHandler(FourCC("TEST"), 1, acceptCommand), c.install) << c.name;
+        EXPECT_EQ(ACAPI_Command_CallFromEventLoop(&own, FourCC("TEST"), 1, nullptr, false, nullptr), c.post)
+            << c.name;
+        host().processPending();
+    }
+    EXPECT_EQ(host().callCount("ACAPI_Command_CallFromEventLoop:TEST"), 4u);
+    EXPECT_EQ(host().callCount("TEST"), 0u);
+
+    host().clearFaults();
+    host().failNext("ACAPI_Install_ModulCommandHandler:TEST", 1, kFault);
+    host().failNext("ACAPI_Register_SupportedService:TEST", 1, kFault);
+    krx::sim::InProcessAddOn other;
+    other.bundlePath = tmp() + "/Other.bundle";
+    other.registerInterface = &registerOtherService;
+    ASSERT_GT(host().attachAddOn(other), 0);
+    EXPECT_EQ(otherRegistration, kFault);
+}
+
+TEST_F(HostServicesTest, CallRecordsStayWithTheirCallPastTheRecordLimit) {
+    // An outer call whose inner calls push it out of the record: its result must not land on one of
+    // theirs.
+    constexpr int kInner = 200000;
+    host().clearCalls();
+    EXPECT_EQ(ACAPI_CallUndoableCommand("many calls",
+                                        [] {
+                                            for (int i = 0; i < kInner; ++i) {
+                                                ACAPI_GetOwnResModule();
+                                            }
+                                            return APIERR_GENERAL;
+                                        }),
+              APIERR_GENERAL);
+    const std::vector<krx::sim::CallRecord> calls = host().calls();
+    ASSERT_EQ(calls.size(), static_cast<std::size_t>(kInner));
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const krx::sim::CallRecord& r) { return r.result != NoError; }),
+              0);
+    EXPECT_EQ(host().callCount("ACAPI_CallUndoableCommand"), 0u);
+    EXPECT_EQ(ACAPI_CallUndoableCommand("after", [] { return APIERR_BADPARS; }), APIERR_BADPARS);
+    EXPECT_EQ(host().calls().back().function, "ACAPI_CallUndoableCommand");
+    EXPECT_EQ(host().calls().back().result, APIERR_BADPARS);
 }
 
 TEST_F(HostServicesTest, LeakReportListsWhatWasHandedOutAndNeverReleased) {
