@@ -124,6 +124,10 @@ void runCommand(const PostedCommand& command) {
         result = callOut(command.module, GSErrCode(APIERR_GENERAL),
                          [&] { return handler(command.params, nullptr, command.silentMode); });
     }
+    {
+        Lock lock(state().mutex);
+        notePostOutcome(state(), command.seq, PostedCommandRecord::Status::Ran, result);
+    }
     GSHandle params = command.params;
     if (callback != nullptr && loaded) {
         callOut(command.module, GSErrCode(NoError), [&] {
@@ -435,6 +439,8 @@ LeakReport Host::quit() {
             unloadModule(*addOn);
         }
     }
+    // Commands nobody will run: their lists belong to the host since they were posted.
+    discardQueue();
     LeakReport report = leaks();
     Lock lock(state().mutex);
     for (const std::string& line : report.lines) {

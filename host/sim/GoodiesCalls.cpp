@@ -182,6 +182,7 @@ GSErrCode ACAPI_Command_CallFromEventLoop(const API_ModulID* mdid, GSType cmdID,
             command.callbackInModule = true;
             command.callbackOffset = reinterpret_cast<const char*>(callbackProc) - target->base;
         }
+        command.seq = krx::sim::logPost(s, command);
         s.queue.push_back(command);
     }
     s.posted.notify_all();

@@ -48,7 +48,9 @@ void Host::reset() {
     quit();
     HostState& s = state();
     Lock lock(s.mutex);
-    s.queue.clear();  // the lists of posted commands are freed with every other allocation below
+    s.queue.clear();  // quit() discarded it; commands posted since are freed with everything below
+    s.firstPostSeq += s.postLog.size();
+    s.postLog.clear();
     freeEverything(s);
     s.mainThread = std::this_thread::get_id();
     s.project = Project::fresh();

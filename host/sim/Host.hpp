@@ -42,6 +42,45 @@ struct MenuItemState {
     int module = 0;  // the add-on that registered it
 };
 
+// One entry of a module command's parameter list.
+struct MDCLParameterValue {
+    std::string name;
+    Int32 type = 0;  // MDCLPar_int, _bool, _float, _string or _pointer
+    Int32 intValue = 0;
+    bool boolValue = false;
+    double floatValue = 0.0;
+    std::string stringValue;
+    void* pointerValue = nullptr;
+
+    // The value as text: 42, true, 1.5 (shortest form that reads back the same), the string as it
+    // is, a pointer as 0x... or null.
+    std::string valueText() const;
+};
+
+// A module command posted with ACAPI_Command_CallFromEventLoop and accepted by the host.
+struct PostedCommandRecord {
+    enum class Status {
+        Waiting,    // in the queue
+        Ran,        // taken from the queue and run (or refused: see result)
+        Discarded,  // still queued when the host quit; the host freed its list
+    };
+    GSType cmdID = 0;
+    std::string code;  // cmdID as its four characters, "KVIE"
+    Int32 cmdVersion = 0;
+    GSResModule target = 0;  // the add-on it is addressed to
+    bool silentMode = false;
+    bool withCallback = false;
+    bool withParameterList = false;
+    std::vector<MDCLParameterValue> parameters;  // the list's entries as posted, in order
+    Status status = Status::Waiting;
+    // Once it ran: what the handler returned, or APIERR_MODULNOTINSTALLED when the add-on could not
+    // be initialised, APIERR_MODULCMDNOTSUPPORTED when it installed no handler for the command.
+    GSErrCode result = NoError;
+
+    // The entry of that name, or null.
+    const MDCLParameterValue* parameter(const std::string& name) const;
+};
+
 // An add-on linked into the test program itself instead of loaded from a bundle's module: the host
 // calls the given entry points (any may be null) and treats `bundlePath` as the add-on's location,
 // reading its resources from <bundlePath>/Contents/Resources. It cannot be unloaded.
@@ -87,7 +126,8 @@ public:
     std::vector<MenuItemState> menuItems() const;
     std::optional<MenuItemState> menuItem(Int16 menuResID, Int16 itemIndex) const;
 
-    // The host quits: FreeData for every initialised add-on, unloads all, reports the leaks (also
+    // The host quits: FreeData for every initialised add-on, unloads all, discards the commands
+    // still queued (their lists are the host's since they were posted), reports the leaks (also
     // written to the debug output).
     LeakReport quit();
 
@@ -100,6 +140,10 @@ public:
     // Processes posts as they come until `stop` is set.
     void runContinuously(const std::atomic<bool>& stop);
     std::size_t pendingCommands() const;
+    // The module commands posted since the last reset or clearPostedCommands(), oldest first (the
+    // newest 10,000), each with its parameters and whether and how it ran.
+    std::vector<PostedCommandRecord> postedCommands() const;
+    void clearPostedCommands();
 
     // --- Project -------------------------------------------------------------------------------------
     // The project, for setting up and inspecting (main thread; no rules applied, nothing recorded).

@@ -76,6 +76,7 @@ struct PostedCommand {
     // and loaded again at another address before the command runs.
     std::ptrdiff_t callbackOffset = 0;
     bool callbackInModule = false;
+    UInt64 seq = 0;  // its record in HostState::postLog
 };
 
 // What one undoable command changed: the state of every touched record before it.
@@ -100,15 +101,7 @@ struct Allocation {
     UInt64 seq = 0;
 };
 
-struct Parameter {
-    std::string name;
-    Int32 type = 0;
-    Int32 intValue = 0;
-    bool boolValue = false;
-    double floatValue = 0.0;
-    std::string stringValue;
-    void* pointerValue = nullptr;
-};
+using Parameter = MDCLParameterValue;
 
 struct HostState {
     mutable std::recursive_mutex mutex;
@@ -124,7 +117,9 @@ struct HostState {
     std::vector<MenuRecord> menus;
     int nextMenuGroup = 1;
     std::deque<PostedCommand> queue;
-    std::vector<GSResModule> callContext;  // the add-on whose code runs, innermost last
+    std::deque<PostedCommandRecord> postLog;  // what was posted, for tests to read
+    UInt64 firstPostSeq = 0;                  // sequence number of postLog.front()
+    std::vector<GSResModule> callContext;     // the add-on whose code runs, innermost last
 
     std::map<std::string, Fault> faults;
     std::deque<CallRecord> calls;
@@ -201,6 +196,13 @@ R callOut(GSResModule module, R fallback, F&& f) {
         return fallback;
     }
 }
+
+// The record of a posted command (PostedCommands.cpp): logged when the host accepts it, updated as
+// it runs or is discarded. Called with the state's mutex held.
+UInt64 logPost(HostState& s, const PostedCommand& command);
+void notePostOutcome(HostState& s, UInt64 seq, PostedCommandRecord::Status status, GSErrCode result);
+// Quitting: every command still queued is dropped and its list freed.
+void discardQueue();
 
 // Memory bookkeeping used by the host itself when it hands memory to an add-on.
 GSHandle allocateHandle(GSSize size, Allocation::Kind kind);
