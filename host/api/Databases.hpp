@@ -17,6 +17,7 @@ enum API_WindowTypeID : Int32 {
     APIWind_FloorPlanID = 1,
     APIWind_SectionID = 2,
     APIWind_3DModelID = 4,
+    APIWind_LayoutID = 5,  // a layout of the layout book: 2D, but neither model view nor worksheet
     APIWind_ElevationID = 10,
     APIWind_WorksheetID = 12,
 };

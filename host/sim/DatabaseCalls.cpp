@@ -51,7 +51,7 @@ GSErrCode listOfType(const Project& project, API_DatabaseTypeID type, void* out)
 
 bool is2DWindow(API_WindowTypeID type) {
     return type == APIWind_FloorPlanID || type == APIWind_SectionID || type == APIWind_ElevationID ||
-           type == APIWind_WorksheetID;
+           type == APIWind_WorksheetID || type == APIWind_LayoutID;
 }
 
 GSErrCode database(HostState& s, API_DatabaseID code, void* par1, void* par2, void* par3) {
@@ -198,14 +198,39 @@ GSErrCode ACAPI_Automate(API_AutomateID code, void* par1, void* /*par2*/, void* 
     if (window == nullptr || window->typeID == APIWind_NoneID) {
         return call.done(APIERR_BADPARS);
     }
-    Project& project = state().project;
+    return call.done(krx::sim::changeWindow(state(), window->typeID, window->databaseUnId));
+}
+
+namespace krx::sim {
+
+GSErrCode changeWindow(HostState& s, API_WindowTypeID type, const API_DatabaseUnId& id) {
+    Project& project = s.project;
     // A window type that does not match its database is refused: a section's database cannot be
     // opened as an elevation window and the other way round.
-    const DatabaseRecord* db = resolve(project, window->typeID, window->databaseUnId);
+    const DatabaseRecord* db = resolve(project, type, id);
     if (db == nullptr) {
-        return call.done(APIERR_BADDATABASE);
+        return APIERR_BADDATABASE;
     }
-    project.currentWindow = {window->typeID, db->id};
+    project.currentWindow = {type, db->id};
     project.currentDatabase = db->id;
-    return call.done(NoError);
+    return NoError;
 }
+
+API_DatabaseUnId Host::addLayout(const std::string& name) {
+    Lock lock(state().mutex);
+    Project& project = state().project;
+    DatabaseRecord db;
+    db.id = project.newDatabaseId();
+    db.type = APIWind_LayoutID;
+    db.name = GS::UniString(name, GS::CC_UTF8);
+    db.seq = project.nextSeq++;
+    project.databases[db.id] = db;
+    return db.id;
+}
+
+GSErrCode Host::openWindow(API_WindowTypeID type, const API_DatabaseUnId& id) {
+    Lock lock(state().mutex);
+    return changeWindow(state(), type, id);
+}
+
+}  // namespace krx::sim

@@ -24,7 +24,7 @@ API_SectionElemType& sectionPart(API_Element& element) {
 
 bool is2DDatabase(API_DatabaseTypeID type) {
     return type == APIWind_FloorPlanID || type == APIWind_SectionID || type == APIWind_ElevationID ||
-           type == APIWind_WorksheetID;
+           type == APIWind_WorksheetID || type == APIWind_LayoutID;
 }
 
 // The database whose elements the model calls see: the 3D window shows the floor plan's model.
@@ -64,6 +64,15 @@ API_Coord* copyCoords(const std::vector<API_Coord>& coords) {
         krx::sim::allocatePtr(static_cast<GSSize>(coords.size() * sizeof(API_Coord))));
     std::memcpy(block, coords.data(), coords.size() * sizeof(API_Coord));
     return block;
+}
+
+// The memo that comes with the defaults: a section's or elevation's distance coordinates.
+void defaultMemo(const Project& project, API_ElemTypeID type, API_ElementMemo* memo) {
+    *memo = {};
+    const auto it = project.defaultDistCoords.find(type);
+    if (isSectionType(type) && it != project.defaultDistCoords.end()) {
+        memo->sectionSegmentDistCoords = copyCoords(it->second);
+    }
 }
 
 GSErrCode defaultsOf(const Project& project, API_Element* element) {
@@ -227,7 +236,7 @@ GSErrCode ACAPI_Element_GetDefaults(API_Element* element, API_ElementMemo* memo)
     Lock lock(state().mutex);
     const GSErrCode result = defaultsOf(state().project, element);
     if (result == NoError && memo != nullptr) {
-        *memo = {};
+        defaultMemo(state().project, element->header.typeID, memo);
     }
     return call.done(result);
 }
@@ -258,7 +267,7 @@ GSErrCode ACAPI_Element_GetDefaultsExt(API_Element* element, API_ElementMemo* me
         subElems[i].memo = {};
     }
     if (memo != nullptr) {
-        *memo = {};
+        defaultMemo(state().project, element->header.typeID, memo);
     }
     return call.done(NoError);
 }

@@ -152,6 +152,11 @@ public:
     GSErrCode saveProject(const std::string& path) const;
     GSErrCode openProject(const std::string& path);  // APINotify_Open
     void closeProject();                             // APINotify_Close, then an empty fresh project
+    // The person adds a layout to the layout book (a 2D database of its own, no undo entry) and
+    // brings a window to the front, by the rules of APIDo_ChangeWindowID (the floor plan and the 3D
+    // model need no identifier). Returns the layout's identifier, or the host's refusal.
+    API_DatabaseUnId addLayout(const std::string& name);
+    GSErrCode openWindow(API_WindowTypeID type, const API_DatabaseUnId& id = {});
     std::vector<std::string> undoNames() const;
     // Takes back the last undo entry; false when there is none.
     bool undo();

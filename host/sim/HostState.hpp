@@ -217,6 +217,9 @@ bool ensureInitialized(GSResModule module);
 // After a command: an add-on that is not kept in memory is freed and unloaded again.
 void releaseAfterCommand(GSResModule module);
 void deliverProjectEvent(API_NotifyEventID event);
+// Makes a window current, with its database; APIERR_BADDATABASE when the type and identifier name
+// no database (DatabaseCalls.cpp).
+GSErrCode changeWindow(HostState& s, API_WindowTypeID type, const API_DatabaseUnId& id);
 // Puts back every record an undo entry touched (UndoCalls.cpp).
 void restoreEntry(HostState& s, const UndoEntry& entry);
 

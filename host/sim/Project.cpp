@@ -72,17 +72,22 @@ Project Project::fresh() {
     object.object.libInd = 1;
     project.defaults[API_ObjectID] = object;
 
+    // The defaults of sections and elevations limit their depth with a distance line of their own.
     API_Element cutPlane{};
     cutPlane.header.typeID = API_CutPlaneID;
     cutPlane.header.layer = APIDefaultLayerIndex;
     cutPlane.cutPlane.horizontalRange = 10.0;
+    cutPlane.cutPlane.nDistCoord = 2;
     project.defaults[API_CutPlaneID] = cutPlane;
+    project.defaultDistCoords[API_CutPlaneID] = {{0.0, 10.0}, {1.0, 10.0}};
 
     API_Element elevation = cutPlane;
     elevation.header.typeID = API_ElevationID;
     elevation.elevation = cutPlane.cutPlane;
     elevation.cutPlane = {};
+    elevation.elevation.nDistCoord = 3;
     project.defaults[API_ElevationID] = elevation;
+    project.defaultDistCoords[API_ElevationID] = {{0.0, 20.0}, {1.0, 20.0}, {2.0, 20.0}};
 
     API_Element picture{};
     picture.header.typeID = API_PictureID;

@@ -83,6 +83,9 @@ struct Project {
     std::vector<API_GhostRecord> ghosts;
     std::vector<GS::UniString> libraries;
     std::map<int, API_Element> defaults;  // by API_ElemTypeID
+    // The distance coordinates the defaults of a cut plane or elevation come with (their count is
+    // the default record's nDistCoord); handed out as a memo block of their own.
+    std::map<int, std::vector<API_Coord>> defaultDistCoords;
     UInt64 nextSeq = 1;
     UInt64 guidCounter = 0;
 

@@ -154,6 +154,11 @@ QJsonObject write(const Project& p) {
         defaults[QString::number(type)] = raw(d);
     }
     o["defaults"] = defaults;
+    QJsonObject distCoords;
+    for (const auto& [type, list] : p.defaultDistCoords) {
+        distCoords[QString::number(type)] = coords(list);
+    }
+    o["defaultDistCoords"] = distCoords;
     o["nextSeq"] = QString::number(p.nextSeq);
     o["guidCounter"] = QString::number(p.guidCounter);
     o["format"] = "krx-sim-project 1";
@@ -245,6 +250,10 @@ bool read(const QJsonObject& o, Project* p) {
         API_Element d{};
         ok = ok && fromRaw(it.value(), &d);
         p->defaults[it.key().toInt()] = d;
+    }
+    const QJsonObject distCoords = o["defaultDistCoords"].toObject();
+    for (auto it = distCoords.begin(); it != distCoords.end(); ++it) {
+        p->defaultDistCoords[it.key().toInt()] = coordsOf(it.value());
     }
     p->nextSeq = o["nextSeq"].toString().toULongLong();
     p->guidCounter = o["guidCounter"].toString().toULongLong();

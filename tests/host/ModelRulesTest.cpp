@@ -238,4 +238,87 @@ TEST_F(ModelRulesTest, DeletingACutPlaneTakesItsSectionGhostAndWindowAlongAndUnd
     EXPECT_EQ(restored, before);
 }
 
+TEST_F(ModelRulesTest, SectionDefaultsComeWithADistanceLineThatCreationKeeps) {
+    const std::string file = tmp() + "/project.json";
+    for (const API_ElemTypeID type : {API_CutPlaneID, API_ElevationID}) {
+        for (const bool reopened : {false, true}) {
+            const std::string what = std::string(type == API_CutPlaneID ? "cut plane" : "elevation") +
+                                     (reopened ? " in a reopened project" : "");
+            if (reopened) {
+                ASSERT_EQ(host().saveProject(file), NoError);
+                host().newProject(false);
+                host().project().defaultDistCoords.clear();
+                ASSERT_EQ(host().openProject(file), NoError);
+            }
+            const std::vector<API_Coord> given = host().project().defaultDistCoords[type];
+            ASSERT_FALSE(given.empty()) << what;
+            API_Element element{};
+            element.header.typeID = type;
+            API_ElementMemo memo{};
+            API_SubElement marker{};
+            marker.subType = APISubElement_MainMarker;
+            ASSERT_EQ(ACAPI_Element_GetDefaultsExt(&element, &memo, 1, &marker), NoError) << what;
+            API_SectionElemType& section = type == API_CutPlaneID ? element.cutPlane : element.elevation;
+            ASSERT_EQ(section.nDistCoord, static_cast<Int32>(given.size())) << what;
+            ASSERT_NE(memo.sectionSegmentDistCoords, nullptr) << what;
+            EXPECT_EQ(BMGetPtrSize(reinterpret_cast<GSPtr>(memo.sectionSegmentDistCoords)),
+                      static_cast<GSSize>(given.size() * sizeof(API_Coord)))
+                << what;
+            for (API_Coord** block : {&memo.sectionSegmentMainCoords, &memo.sectionSegmentDepthCoords}) {
+                *block = reinterpret_cast<API_Coord*>(BMAllocatePtr(2 * sizeof(API_Coord), 0, 0));
+                (*block)[0] = {0, 0};
+                (*block)[1] = {5, 0};
+            }
+            section.nMainCoord = 2;
+            section.nDepthCoord = 2;
+            ASSERT_EQ(ACAPI_CallUndoableCommand(
+                          "Creating Korvex Section",
+                          [&] { return ACAPI_Element_CreateExt(&element, &memo, 1, &marker); }),
+                      NoError)
+                << what;
+            ACAPI_DisposeElemMemoHdls(&memo);
+            ACAPI_DisposeElemMemoHdls(&marker.memo);
+
+            API_Element read{};
+            read.header.guid = element.header.guid;
+            ASSERT_EQ(ACAPI_Element_Get(&read), NoError);
+            EXPECT_EQ((type == API_CutPlaneID ? read.cutPlane : read.elevation).nDistCoord,
+                      static_cast<Int32>(given.size()))
+                << what;
+            API_ElementMemo back{};
+            ASSERT_EQ(ACAPI_Element_GetMemo(element.header.guid, &back, APIMemoMask_SectionSegment), NoError);
+            for (std::size_t i = 0; i < given.size(); ++i) {
+                EXPECT_EQ(back.sectionSegmentDistCoords[i].x, given[i].x) << what << " " << i;
+                EXPECT_EQ(back.sectionSegmentDistCoords[i].y, given[i].y) << what << " " << i;
+            }
+            ACAPI_DisposeElemMemoHdls(&back);
+        }
+    }
+    EXPECT_TRUE(host().leaks().empty());
+}
+
+TEST_F(ModelRulesTest, ALayoutIsA2DWindowOfItsOwnThatThePersonBringsToTheFront) {
+    const API_DatabaseUnId layout = host().addLayout("A1 Plans");
+    EXPECT_EQ(host().openWindow(APIWind_WorksheetID, layout), APIERR_BADDATABASE);
+    ASSERT_EQ(host().openWindow(APIWind_LayoutID, layout), NoError);
+    API_WindowInfo window{};
+    ASSERT_EQ(ACAPI_Database(APIDb_GetCurrentWindowID, &window), NoError);
+    EXPECT_EQ(window.typeID, APIWind_LayoutID);
+    EXPECT_EQ(window.databaseUnId, layout);
+    API_DatabaseInfo current{};
+    ASSERT_EQ(ACAPI_Database(APIDb_GetCurrentDatabaseID, &current), NoError);
+    EXPECT_EQ(current.typeID, APIWind_LayoutID);
+    EXPECT_EQ(GS::UniString(current.name), "A1 Plans");
+    for (const API_DatabaseID listing :
+         {APIDb_GetSectionDatabasesID, APIDb_GetElevationDatabasesID, APIDb_GetWorksheetDatabasesID}) {
+        EXPECT_EQ(lastOfType(listing), API_DatabaseUnId{}) << static_cast<UInt32>(listing);
+    }
+    API_Box box{0, 0, 10, 5};
+    EXPECT_EQ(ACAPI_Database(APIDb_SetZoomID, &box), NoError);
+    EXPECT_EQ(createCutPlane(0, 0, 1, 1), APIERR_BADDATABASE);  // cut planes belong to the floor plan
+    ASSERT_EQ(host().openWindow(APIWind_3DModelID), NoError);
+    ASSERT_EQ(ACAPI_Database(APIDb_GetCurrentWindowID, &window), NoError);
+    EXPECT_EQ(window.typeID, APIWind_3DModelID);
+}
+
 }  // namespace
