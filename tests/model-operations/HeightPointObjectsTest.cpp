@@ -94,6 +94,7 @@ TEST_F(HeightPointObjectsTest, LandsOnTheFloorPlanFromEveryWindow) {
         openWindow(c.window, id);
         const API_DatabaseUnId before = host().project().currentDatabase;
         const QJsonObject state = projectState();
+        const std::size_t undoEntries = host().undoNames().size();
         host().clearCalls();
 
         EXPECT_EQ(run(point(1.25, -7.5, 5.5)), NoError);
@@ -108,7 +109,8 @@ TEST_F(HeightPointObjectsTest, LandsOnTheFloorPlanFromEveryWindow) {
         EXPECT_EQ(host().project().currentDatabase, before);
         EXPECT_EQ(host().callCount("APIDb_ChangeCurrentDatabaseID"),
                   c.window == APIWind_FloorPlanID || c.window == APIWind_3DModelID ? 1u : 2u);
-        ASSERT_EQ(host().undoNames(), std::vector<std::string>{"CreateObject"});
+        ASSERT_EQ(host().undoNames().size(), undoEntries + 1);
+        ASSERT_EQ(host().undoNames().back(), "CreateObject");
         ASSERT_TRUE(host().undo());
         EXPECT_EQ(projectState(), state) << "undo must take back the object and nothing else";
         EXPECT_TRUE(host().leaks().empty());

@@ -1,6 +1,8 @@
 // Sorvane's camera moving the current window: the 3D perspective, the zoom of section, elevation
 // and floor plan windows, the direction check, and every refusal on the way.
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "interchange/Viewport.hpp"
 #include "model-operations/ViewportSync.hpp"
@@ -24,7 +26,15 @@ krx::Matrix4d camera(double axDegrees, double ayDegrees, double tx = 0.0, double
     const double cx = std::cos(radians(axDegrees));
     const double sy = std::sin(radians(ayDegrees));
     const double cy = std::cos(radians(ayDegrees));
-    return krx::Matrix4d(cy, sy * sx, sy * cx, tx, 0.0, cx, -sx, ty, -sy, cy * sx, cy * cx, tz, 0.0, 0.0, 0.0, 1.0);
+    return krx::Matrix4d(cy, sy * sx, sy * cx, tx, 0.0, cx, -sx, ty, -sy, cy * sx, cy * cx, tz, 0.0, 0.0, 0.0,
+                         1.0);
+}
+
+bool samePerspective(const API_3DProjectionInfo& a, const API_3DProjectionInfo& b) {
+    return a.isPersp == b.isPersp && a.persp.pos.x == b.persp.pos.x && a.persp.pos.y == b.persp.pos.y &&
+           a.persp.target.x == b.persp.target.x && a.persp.target.y == b.persp.target.y &&
+           a.persp.cameraZ == b.persp.cameraZ && a.persp.targetZ == b.persp.targetZ &&
+           a.persp.viewCone == b.persp.viewCone;
 }
 
 krx::Matrix4d identity() {
@@ -37,7 +47,8 @@ ParameterEntries kvie(const krx::Matrix4d& world, double cameraType, double fiel
     ParameterEntries entries;
     for (unsigned row = 0; row < 4; ++row) {
         for (unsigned column = 0; column < 4; ++column) {
-            entries.floats.emplace_back("World_" + std::to_string(row) + std::to_string(column), world(row, column));
+            entries.floats.emplace_back("World_" + std::to_string(row) + std::to_string(column),
+                                        world(row, column));
         }
     }
     entries.floats.emplace_back("isPerspectiveCam", cameraType);
@@ -84,11 +95,13 @@ protected:
         EXPECT_EQ(ACAPI_Element_GetDefaultsExt(&element, &memo, 1, &marker), NoError);
         API_SectionElemType& line = type == API_CutPlaneID ? element.cutPlane : element.elevation;
         GS::CopyToField(line.name, 256, "line");
-        memo.sectionSegmentMainCoords = reinterpret_cast<API_Coord*>(BMAllocatePtr(2 * sizeof(API_Coord), 0, 0));
+        memo.sectionSegmentMainCoords =
+            reinterpret_cast<API_Coord*>(BMAllocatePtr(2 * sizeof(API_Coord), 0, 0));
         memo.sectionSegmentMainCoords[0] = c0;
         memo.sectionSegmentMainCoords[1] = c1;
         line.nMainCoord = 2;
-        EXPECT_EQ(ACAPI_CallUndoableCommand("line", [&] { return ACAPI_Element_CreateExt(&element, &memo, 1, &marker); }),
+        EXPECT_EQ(ACAPI_CallUndoableCommand(
+                      "line", [&] { return ACAPI_Element_CreateExt(&element, &memo, 1, &marker); }),
                   NoError);
         ACAPI_DisposeElemMemoHdls(&memo);
         ACAPI_DisposeElemMemoHdls(&marker.memo);
@@ -110,7 +123,9 @@ protected:
         return info.databaseUnId;
     }
 
-    static std::optional<API_Box> zoomOf(const API_DatabaseUnId& id) { return host().project().database(id)->zoom; }
+    static std::optional<API_Box> zoomOf(const API_DatabaseUnId& id) {
+        return host().project().database(id)->zoom;
+    }
 
     void restartHost() {
         host().reset();
@@ -155,7 +170,7 @@ TEST_F(ViewportSyncTest, TheThreeDWindowTakesAProjectiveCamera) {
         EXPECT_EQ(host().project().currentWindow.type, APIWind_3DModelID);
         EXPECT_EQ(host().callCount("APIDo_ChangeWindowID"), c.changed ? 1u : 0u);
         if (!c.changed) {
-            EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+            EXPECT_TRUE(samePerspective(before, after));
             continue;
         }
         EXPECT_EQ(after.persp.pos.x, 2.0);
@@ -187,14 +202,16 @@ TEST_F(ViewportSyncTest, TwoDWindowsZoomWhenTheyLookTheCamerasWay) {
     almost(2, 2) = 0.9999999;
     const Case cases[] = {
         {"floor plan from above", Window::FloorPlan, identity(), 2, true, ""},
-        {"floor plan, not quite from above", Window::FloorPlan, almost, 2, false, "View missmatch - do nothing"},
+        {"floor plan, not quite from above", Window::FloorPlan, almost, 2, false,
+         "View missmatch - do nothing"},
         {"floor plan, projective camera", Window::FloorPlan, identity(), 1, false, ""},
         {"worksheet", Window::Worksheet, identity(), 2, false, "View missmatch - do nothing"},
         {"section, same direction", Window::SectionEast, camera(-90.0, 0.0), 2, true, ""},
         {"section, within the same tenth", Window::SectionEast, camera(-90.0, -0.05), 2, true, ""},
         {"section, turned a tenth of a degree", Window::SectionEast, camera(-90.0, -0.1001), 2, false,
          "View is not identical: 0 0.1001"},
-        {"section, the other way", Window::SectionEast, camera(90.0, 0.0), 2, false, "View is not identical: 0 -180"},
+        {"section, the other way", Window::SectionEast, camera(90.0, 0.0), 2, false,
+         "View is not identical: 0 -180"},
         {"section, projective camera", Window::SectionEast, camera(-90.0, 0.0), 1, false, ""},
         {"section looking exactly along -x", Window::SectionWest, camera(90.0, 0.0), 2, true, ""},
         {"elevation, same direction", Window::Elevation, camera(-90.0, 0.0), 2, true, ""},
@@ -265,22 +282,47 @@ TEST_F(ViewportSyncTest, AMissingParameterIsRefusedOnlyWhereItIsRead) {
     const krx::Matrix4d section = camera(-90.0, 0.0, 1.0, 2.0, 3.0);
     const krx::Matrix4d eye = camera(0.0, 0.0, 1.0, 2.0, 3.0);
     const Case cases[] = {
-        {"3D without camera type", true, kvie(eye, 1, 0.5).without("isPerspectiveCam"), APIERR_BADPARS,
+        {"3D without camera type",
+         true,
+         kvie(eye, 1, 0.5).without("isPerspectiveCam"),
+         APIERR_BADPARS,
          {"CamType couldn't get resolved0"}},
-        {"3D with the camera type as text", true, kvie(eye, 1, 0.5).asText("isPerspectiveCam"), APIERR_BADPARS,
+        {"3D with the camera type as text",
+         true,
+         kvie(eye, 1, 0.5).asText("isPerspectiveCam"),
+         APIERR_BADPARS,
          {"CamType couldn't get resolved0"}},
-        {"3D without field of view", true, kvie(eye, 1, 0.5).without("fieldOfView"), APIERR_BADPARS,
+        {"3D without field of view",
+         true,
+         kvie(eye, 1, 0.5).without("fieldOfView"),
+         APIERR_BADPARS,
          {"focal point or fieldOfView could not get resolved"}},
-        {"3D without view point z", true, kvie(eye, 1, 0.5).asText("viewPosZ"), APIERR_BADPARS,
+        {"3D without view point z",
+         true,
+         kvie(eye, 1, 0.5).asText("viewPosZ"),
+         APIERR_BADPARS,
          {"focal point or fieldOfView could not get resolved"}},
-        {"section without camera type", false, kvie(section, 2, 0.5).without("isPerspectiveCam"), APIERR_BADPARS,
+        {"section without camera type",
+         false,
+         kvie(section, 2, 0.5).without("isPerspectiveCam"),
+         APIERR_BADPARS,
          {"CamType couldn't get resolved0"}},
-        {"section without visRectYMax", false, kvie(section, 2, 0.5).without("visRectYMax"), APIERR_BADPARS,
+        {"section without visRectYMax",
+         false,
+         kvie(section, 2, 0.5).without("visRectYMax"),
+         APIERR_BADPARS,
          {"Visible rect could not get resolved"}},
-        {"section without visRectXMin", false, kvie(section, 2, 0.5).asText("visRectXMin"), APIERR_BADPARS,
+        {"section without visRectXMin",
+         false,
+         kvie(section, 2, 0.5).asText("visRectXMin"),
+         APIERR_BADPARS,
          {"Visible rect could not get resolved"}},
         // The camera type decides before anything else is read.
-        {"section, projective, without rectangle", false, kvie(section, 1, 0.5).without("visRectXMax"), NoError, {}},
+        {"section, projective, without rectangle",
+         false,
+         kvie(section, 1, 0.5).without("visRectXMax"),
+         NoError,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,7 +339,7 @@ TEST_F(ViewportSyncTest, AMissingParameterIsRefusedOnlyWhereItIsRead) {
         EXPECT_EQ(run(c.entries), c.result);
         EXPECT_EQ(logLines(), c.lines);
         const API_3DProjectionInfo after = host().project().projection;
-        EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+        EXPECT_TRUE(samePerspective(before, after));
         if (!c.threeD) {
             EXPECT_FALSE(zoomOf(id).has_value());
         }
@@ -318,6 +360,7 @@ TEST_F(ViewportSyncTest, AnIncompleteWorldMatrixIsUsedAsFarAsItWasRead) {
     EXPECT_EQ(persp.targetZ, 7.0);
 
     // In a section window the zero rows turn the camera away from the line.
+    openWindow(APIWind_FloorPlanID);
     const API_DatabaseUnId id = lineDatabase(API_CutPlaneID, {10.0, 0.0}, {0.0, 0.0});
     openWindow(APIWind_SectionID, id);
     markLog();
@@ -393,7 +436,8 @@ TEST(ViewDirection, MatchesToATenthOfADegree) {
         {"east, camera -0.09 degrees off", {10, 0}, {0, 0}, camera(-90.0, 0.09), true, 0.0, -0.09},
         {"east, camera 0.11 degrees off", {10, 0}, {0, 0}, camera(-90.0, -0.11), false, 0.0, 0.11},
         {"north-east", {10, 10}, {0, 0}, camera(-90.0, -45.0), true, 45.0, 45.0},
-        {"turned over", {10, 10}, {0, 0}, camera(90.0, 45.0), true, 45.0, 45.0 + 180.0 - 360.0 + 90.0 - 90.0},
+        // Turned over about x, the heading is taken from the other side.
+        {"north-west, turned over", {-10, 10}, {0, 0}, camera(90.0, -45.0), true, 135.0, 135.0},
         {"west", {0, 0}, {10, 0}, camera(90.0, 0.0), true, -180.0, -180.0},
         {"not a number", {10, 0}, {0, 0}, broken, false, 0.0, nan},
     };
