@@ -189,7 +189,7 @@ TEST_F(ViewportSyncTest, TheThreeDWindowTakesAProjectiveCamera) {
 // An orthographic camera zooms a 2D window to its visible rectangle only when the window looks the
 // same way; the zoom is one undo entry.
 TEST_F(ViewportSyncTest, TwoDWindowsZoomWhenTheyLookTheCamerasWay) {
-    enum class Window { FloorPlan, SectionEast, SectionWest, Elevation, Worksheet };
+    enum class Window { FloorPlan, SectionEast, SectionWest, Elevation, Worksheet, Layout };
     struct Case {
         const char* name;
         Window window;
@@ -206,6 +206,7 @@ TEST_F(ViewportSyncTest, TwoDWindowsZoomWhenTheyLookTheCamerasWay) {
          "View missmatch - do nothing"},
         {"floor plan, projective camera", Window::FloorPlan, identity(), 1, false, ""},
         {"worksheet", Window::Worksheet, identity(), 2, false, "View missmatch - do nothing"},
+        {"layout", Window::Layout, identity(), 2, false, "View missmatch - do nothing"},
         {"section, same direction", Window::SectionEast, camera(-90.0, 0.0), 2, true, ""},
         {"section, within the same tenth", Window::SectionEast, camera(-90.0, -0.05), 2, true, ""},
         {"section, turned a tenth of a degree", Window::SectionEast, camera(-90.0, -0.1001), 2, false,
@@ -240,6 +241,10 @@ TEST_F(ViewportSyncTest, TwoDWindowsZoomWhenTheyLookTheCamerasWay) {
             case Window::Worksheet:
                 id = worksheet();
                 openWindow(APIWind_WorksheetID, id);
+                break;
+            case Window::Layout:
+                id = host().addLayout("A1");
+                ASSERT_EQ(host().openWindow(APIWind_LayoutID, id), NoError);
                 break;
         }
         const std::size_t undoEntries = host().undoNames().size();
