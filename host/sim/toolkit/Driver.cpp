@@ -292,7 +292,12 @@ bool Driver::clickListItem(short panel, short number, short row, short offset, C
     if (row < 1 || row > list->list()->itemCount()) {
         return fail(itemName(*list) + " has no row " + std::to_string(row));
     }
-    if (offset < 0 || offset >= list->rect.width) {
+    // The rows take offsets from 0 to below the list's width, and the end position of the last tab
+    // field itself when the list is that wide: a tab field's end is inclusive for the add-on.
+    const short fields = list->list()->tabFieldCount();
+    const TabField* last = fields > 0 ? list->list()->tabField(fields) : nullptr;
+    const bool atLastEnd = last != nullptr && offset == last->end && last->end <= list->rect.width;
+    if (offset < 0 || (offset >= list->rect.width && !atLastEnd)) {
         return fail("offset " + std::to_string(offset) + " is outside " + itemName(*list));
     }
     return deliverClick(*list, row, offset, click, false);

@@ -56,7 +56,8 @@ public:
     // Lists. A click selects (Plain: only that row, unless the row is already selected, which keeps
     // the selection; Extend: toggles the row in a multi-selection list), sends
     // ListBoxSelectionChanged when the selection changed, then ListBoxClicked. The offset is the
-    // click's horizontal position within the rows.
+    // click's horizontal position within the rows: from 0 to below the list's width, or exactly the
+    // end position of the last tab field (tab field ends count as inside their field).
     bool clickListItem(short panel, short item, short row, short offset, Click click = Click::Plain);
     bool doubleClickListItem(short panel, short item, short row, short offset);
     // Clicks below the last row: the selection empties.

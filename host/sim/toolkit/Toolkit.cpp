@@ -31,6 +31,7 @@ void Toolkit::reset() {
     mainThread_.store(std::this_thread::get_id());
     lookup_ = nullptr;
     descriptions_.clear();
+    withheld_.clear();
     alertAnswers_.clear();
     alerts_.clear();
     menuChoices_.clear();
@@ -45,6 +46,9 @@ void Toolkit::addPanelDescription(int module, short resourceId, PanelDescription
 }
 
 bool Toolkit::findPanelDescription(int module, short resourceId, PanelDescription* description) {
+    if (withheld_.count(resourceId) != 0) {
+        return false;
+    }
     const auto it = descriptions_.find({module, resourceId});
     if (it != descriptions_.end()) {
         *description = it->second;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -77,6 +78,10 @@ public:
     // the resource file of the add-on the simulated host loaded for that module.
     void setResourceLookup(ResourceLookup lookup) { lookup_ = std::move(lookup); }
     void addPanelDescription(int module, short resourceId, PanelDescription description);
+    // Until the next reset, no window resource with that id is found, whichever module asks: a
+    // panel built from it is not built (GetId() is 0), as when the resource is missing from the
+    // bundle. For testing what the add-on does then with its real resource files.
+    void withholdPanelResource(short resourceId) { withheld_.insert(resourceId); }
     bool findPanelDescription(int module, short resourceId, PanelDescription* description);
 
     short registerPanel(PanelModel* panel);
@@ -121,6 +126,7 @@ private:
 
     ResourceLookup lookup_;
     std::map<std::pair<int, short>, PanelDescription> descriptions_;
+    std::set<short> withheld_;
     std::map<short, PanelModel*> panels_;
     short nextPanelId_ = 1;
     std::map<int, DG::CommandDescriptor*> commands_;

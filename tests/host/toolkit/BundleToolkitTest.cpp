@@ -84,5 +84,23 @@ TEST_F(BundleToolkitTest, TheBundlesDialogAndAlertAreAnswered) {
     EXPECT_EQ(driver.renderAlerts(), "Information \"Version: 1.1.0.0213\" [OK] -> OK\n");
 }
 
+TEST_F(BundleToolkitTest, AWindowWhoseResourceIsWithheldIsNotBuilt) {
+    // The bundle's settings dialog without its resource: the add-on's menu handler finds it unbuilt
+    // and answers with its own code; the palette, built from another resource, still opens.
+    Toolkit::instance().withholdPanelResource(ID_SETTINGS_DIALOG);
+    driver.whenModalDialogOpens([](Driver& d, short dialog) { d.closeModalDialog(dialog); });
+    ASSERT_TRUE(driver.chooseMenuItem(ID_MENU_SETTINGS, 1)) << driver.lastError();
+    EXPECT_EQ(driver.lastMenuResult(), -7003);
+    EXPECT_EQ(Toolkit::instance().pendingModalScripts(), 1u) << "no dialog opened";
+    ASSERT_TRUE(driver.chooseMenuItem(ID_MENU_ORTHOPHOTOS_WINDOW, 1));
+    EXPECT_NE(driver.findPanel(ID_PALETTE), 0);
+    EXPECT_TRUE(addOnLines() == std::vector<std::string>{"opened"});
+
+    // A reset gives the resource back.
+    Toolkit::instance().reset();
+    ASSERT_TRUE(driver.chooseMenuItem(ID_MENU_SETTINGS, 1));
+    EXPECT_EQ(driver.lastMenuResult(), NoError);
+}
+
 }  // namespace
 }  // namespace krx::sim::toolkit

@@ -169,6 +169,12 @@ TEST_F(ListBoxTest, ClicksSelectFirstAndReportTheClickAfter) {
          Driver::Click::Plain,
          {"ListBoxSelectionChanged 6 [1]", "ListBoxClicked 6 row 1 offset 0"},
          {1}},
+        {"at the end position of the last tab field, the list's right edge",
+         2,
+         350,
+         Driver::Click::Plain,
+         {"ListBoxSelectionChanged 6 [2]", "ListBoxClicked 6 row 2 offset 350"},
+         {2}},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(driver.clickListItem(id, RowList, c.row, c.offset, c.click)) << c.name;
@@ -180,7 +186,12 @@ TEST_F(ListBoxTest, ClicksSelectFirstAndReportTheClickAfter) {
     EXPECT_TRUE(driver.clickListEmptyArea(id, RowList));
     EXPECT_EQ(recorder.take(), (Events{"ListBoxSelectionChanged 6 []", "ListBoxClicked 6 row 0 offset 0"}));
     EXPECT_FALSE(driver.clickListItem(id, RowList, 4, 0));
-    EXPECT_FALSE(driver.clickListItem(id, RowList, 1, 350)) << "the offset lies within the rows";
+    EXPECT_FALSE(driver.clickListItem(id, RowList, 1, 351)) << "the offset lies within the rows";
+    EXPECT_FALSE(driver.clickListItem(id, RowList, 1, -1)) << "the offset lies within the rows";
+    list().SetTabFieldProperties(4, 200, 300, DG::ListBox::Right, DG::ListBox::NoTruncate, true);
+    EXPECT_TRUE(driver.clickListItem(id, RowList, 1, 349)) << "within the list, beyond the last tab field";
+    recorder.take();
+    EXPECT_FALSE(driver.clickListItem(id, RowList, 1, 350)) << "the list's edge is no tab field's end now";
     EXPECT_TRUE(recorder.take().empty());
 }
 
