@@ -159,6 +159,7 @@ TEST_F(HeightPointObjectsTest, EachRefusalIsLoggedAndReturned) {
         GSErrCode result;
         bool created;
         bool floorPlanCurrentAfter;
+        int nthCall = 1;  // which call of `call` fails
     };
     const Case cases[] = {
         {"APIEnv_GetStorySettingsID", false, {"Error getting stories: -4711"}, kCode, false, true},
@@ -173,6 +174,14 @@ TEST_F(HeightPointObjectsTest, EachRefusalIsLoggedAndReturned) {
          kCode,
          true,
          true},
+        // From a section, the way back fails after the object stands on the floor plan.
+        {"APIDb_ChangeCurrentDatabaseID",
+         true,
+         {"Switchting back database error: -4711"},
+         kCode,
+         true,
+         true,
+         2},
         // Without the current database the handler goes on from the floor plan and cannot return.
         {"APIDb_GetCurrentDatabaseID",
          true,
@@ -189,7 +198,7 @@ TEST_F(HeightPointObjectsTest, EachRefusalIsLoggedAndReturned) {
         openWindow(c.fromSection ? APIWind_SectionID : APIWind_FloorPlanID,
                    c.fromSection ? section : API_DatabaseUnId{});
         const std::size_t undoEntries = host().undoNames().size();
-        host().failNext(c.call, 1, kCode);
+        host().failNth(c.call, c.nthCall, kCode);
         markLog();
 
         EXPECT_EQ(run(point(4.0, 5.0, 6.0)), c.result);
