@@ -1,0 +1,1 @@
+#include "tests/palette/PaletteFixture.hpp"
