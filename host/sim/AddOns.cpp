@@ -246,6 +246,9 @@ bool ensureInitialized(GSResModule module) {
                                                                      [&] { return entries.initialize(); });
     setPhase(module, AddOnPhase::Running);
     if (result != NoError) {
+        // The add-on may have started threads or asked to stay in memory before it failed: it is
+        // freed like any add-on that was initialised before its module goes.
+        freeData(module);
         unloadModule(*addOn);
         return false;
     }

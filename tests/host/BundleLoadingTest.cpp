@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "host/sim/Host.hpp"
 #include "tests/host/bundle/TestAddOnIds.hpp"
@@ -191,6 +193,55 @@ TEST_F(BundleLoadingTest, QuitReportsWhatTheAddOnNeverReleased) {
     ASSERT_EQ(report.lines.size(), 1u);
     EXPECT_EQ(report.lines[0], "handle #1 of 16 bytes");
     EXPECT_EQ(host().debugOutput().back(), "Leak: handle #1 of 16 bytes");
+}
+
+std::vector<std::string> inProcessSteps;
+
+GSErrCode registerOtherMenu() {
+    return ACAPI_Register_Menu(3, 0, MenuCode_UserDef, Menu_Flag_None);
+}
+
+GSErrCode failToInitialize() {
+    inProcessSteps.push_back("Initialize");
+    return APIERR_GENERAL;
+}
+
+GSErrCode freeOther() {
+    inProcessSteps.push_back("FreeData");
+    return NoError;
+}
+
+TEST_F(BundleLoadingTest, AFailedInitializeIsFollowedByFreeDataBeforeTheUnload) {
+    // The bundle starts its session thread in Initialize, then fails to install its command handler.
+    host().failNext("ACAPI_Install_ModulCommandHandler:TCMD", 1, APIERR_GENERAL);
+    EXPECT_EQ(host().selectMenuItem(TEST_MENU_MAIN, 1), APIERR_GENERAL);
+    EXPECT_FALSE(moduleIsMapped());
+    std::vector<std::string> steps = host().lifecycle(module_);
+    EXPECT_EQ(std::vector<std::string>(steps.end() - 4, steps.end()),
+              (std::vector<std::string>{"load", "Initialize", "FreeData", "unload"}));
+    // The next command starts from scratch.
+    EXPECT_EQ(host().selectMenuItem(TEST_MENU_MAIN, 1), NoError);
+    EXPECT_EQ(host().menuItem(TEST_MENU_MAIN, 1)->flags, API_MenuItemChecked);
+
+    // An add-on linked into the program is not unloaded for real: without FreeData it would meet
+    // its next Initialize with its session still running.
+    inProcessSteps.clear();
+    const std::string other = tmp() + "/Other.bundle";
+    std::filesystem::create_directories(other + "/Contents/Resources");
+    std::ofstream(other + "/Contents/Resources/Other.grc") << "'STR#' 3 \"menu\" {\n\"Other\"\n}\n";
+    krx::sim::InProcessAddOn definition;
+    definition.bundlePath = other;
+    definition.registerInterface = &registerOtherMenu;
+    definition.initialize = &failToInitialize;
+    definition.freeData = &freeOther;
+    const GSResModule inProcess = host().attachAddOn(definition);
+    ASSERT_GT(inProcess, 0);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(host().selectMenuItem(3, 1), APIERR_GENERAL);
+    }
+    EXPECT_EQ(inProcessSteps, (std::vector<std::string>{"Initialize", "FreeData", "Initialize", "FreeData"}));
+    EXPECT_FALSE(host().isInitialized(inProcess));
+    EXPECT_TRUE(host().quit().empty());
 }
 
 }  // namespace

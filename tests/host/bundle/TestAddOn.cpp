@@ -1,6 +1,8 @@
 // A small add-on of the host tests' own: it exercises loading, registration, menus, module commands
 // posted from a worker thread, project events and unloading, and reports what it sees through the
 // host's debug output.
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -20,6 +22,18 @@ struct LoadWitness {
 } witness;
 
 std::thread worker;
+
+// A thread that runs from Initialize to FreeData, as an add-on's listener does. Were the module
+// unloaded without FreeData, the joinable thread object would end the program.
+std::mutex sessionMutex;
+std::condition_variable sessionWake;
+bool sessionStop = false;
+std::thread session;
+
+void runSession() {
+    std::unique_lock<std::mutex> lock(sessionMutex);
+    sessionWake.wait(lock, [] { return sessionStop; });
+}
 
 bool addInt(GSHandle list, const char* name, Int32 value) {
     API_MDCLParameter par{};
@@ -112,6 +126,11 @@ GSErrCode RegisterInterface(void) {
 }
 
 GSErrCode Initialize(void) {
+    {
+        std::lock_guard<std::mutex> lock(sessionMutex);
+        sessionStop = false;
+    }
+    session = std::thread(runSession);
     GSErrCode err = ACAPI_Install_MenuHandler(TEST_MENU_MAIN, MenuHandler);
     err += ACAPI_Install_MenuHandler(TEST_MENU_EXTRA, MenuHandler);
     err += ACAPI_Install_ModulCommandHandler(kCommand, 1, CommandHandler);
@@ -122,6 +141,14 @@ GSErrCode Initialize(void) {
 }
 
 GSErrCode FreeData(void) {
+    {
+        std::lock_guard<std::mutex> lock(sessionMutex);
+        sessionStop = true;
+    }
+    sessionWake.notify_all();
+    if (session.joinable()) {
+        session.join();
+    }
     if (worker.joinable()) {
         worker.join();
     }
