@@ -1,34 +1,69 @@
 // Undoable commands and taking them back.
+#include <algorithm>
+#include <iterator>
+
 #include "host/sim/HostState.hpp"
 
 namespace krx::sim {
 
-// Puts every record an entry touched back as it was before the entry.
+// Puts every record an entry touched back as it was before the entry. The model stays whole: a
+// record comes back only with the database it lives in (which may have gone since, outside any
+// undoable command), and a database the entry takes back takes along what lives in it and the
+// ghosts shown in it or showing it, as deleting it does.
 void restoreEntry(HostState& s, const UndoEntry& entry) {
     Project& project = s.project;
-    for (const auto& [guid, before] : entry.elements) {
+    std::vector<API_DatabaseUnId> gone;
+    for (const auto& [id, before] : entry.databases) {
         if (before) {
+            project.databases[id] = *before;
+        } else if (project.databases.erase(id) != 0) {
+            gone.push_back(id);
+        }
+    }
+    const auto exists = [&](const API_DatabaseUnId& id) { return project.database(id) != nullptr; };
+    for (const auto& [guid, before] : entry.elements) {
+        if (before && exists(before->database)) {
             project.elements[guid] = *before;
         } else {
             project.elements.erase(guid);
         }
     }
     for (const auto& [guid, before] : entry.groups) {
-        if (before) {
+        if (before && exists(before->database)) {
             project.groups[guid] = *before;
         } else {
             project.groups.erase(guid);
         }
     }
-    for (const auto& [id, before] : entry.databases) {
-        if (before) {
-            project.databases[id] = *before;
-        } else {
-            project.databases.erase(id);
+    if (entry.ghosts) {
+        project.ghosts.clear();
+        for (const API_GhostRecord& ghost : *entry.ghosts) {
+            if (exists(ghost.parentDatabase) && exists(ghost.ghostDatabase)) {
+                project.ghosts.push_back(ghost);
+            }
         }
     }
-    if (entry.ghosts) {
-        project.ghosts = *entry.ghosts;
+    for (const API_DatabaseUnId& id : gone) {
+        for (auto it = project.elements.begin(); it != project.elements.end();) {
+            it = it->second.database == id ? project.elements.erase(it) : std::next(it);
+        }
+        for (auto it = project.groups.begin(); it != project.groups.end();) {
+            it = it->second.database == id ? project.groups.erase(it) : std::next(it);
+        }
+        auto& ghosts = project.ghosts;
+        ghosts.erase(std::remove_if(ghosts.begin(), ghosts.end(),
+                                    [&](const API_GhostRecord& g) {
+                                        return g.parentDatabase == id || g.ghostDatabase == id;
+                                    }),
+                     ghosts.end());
+    }
+    // Group members that did not come back are no members.
+    for (auto it = project.groups.begin(); it != project.groups.end();) {
+        auto& members = it->second.members;
+        members.erase(std::remove_if(members.begin(), members.end(),
+                                     [&](const API_Guid& m) { return project.element(m) == nullptr; }),
+                      members.end());
+        it = members.empty() ? project.groups.erase(it) : std::next(it);
     }
     if (project.database(project.currentDatabase) == nullptr) {
         project.currentDatabase = project.floorPlanId;

@@ -321,4 +321,128 @@ TEST_F(ModelRulesTest, ALayoutIsA2DWindowOfItsOwnThatThePersonBringsToTheFront) 
     EXPECT_EQ(window.typeID, APIWind_3DModelID);
 }
 
+// What would make the model inconsistent: records of databases that are gone, ghosts of them,
+// groups of elements that are gone.
+std::vector<std::string> inconsistencies() {
+    const krx::sim::Project& p = krx::sim::Host::instance().project();
+    std::vector<std::string> found;
+    const auto exists = [&](const API_DatabaseUnId& id) { return p.database(id) != nullptr; };
+    for (const auto& [guid, e] : p.elements) {
+        if (!exists(e.database)) {
+            found.push_back("element " + APIGuidToString(guid).ToCStr().str() +
+                            " of a database that is gone");
+        }
+    }
+    for (const auto& [guid, g] : p.groups) {
+        if (!exists(g.database)) {
+            found.push_back("group of a database that is gone");
+        }
+        for (const API_Guid& member : g.members) {
+            if (p.elements.count(member) == 0) {
+                found.push_back("group member that is gone");
+            }
+        }
+    }
+    for (const API_GhostRecord& ghost : p.ghosts) {
+        if (!exists(ghost.parentDatabase) || !exists(ghost.ghostDatabase)) {
+            found.push_back("ghost of a database that is gone");
+        }
+    }
+    if (!exists(p.currentDatabase) || !exists(p.currentWindow.id)) {
+        found.push_back("current database or window that is gone");
+    }
+    return found;
+}
+
+TEST_F(ModelRulesTest, UndoKeepsTheModelWholeWhenDatabasesChangedOutsideTheUndoneCommand) {
+    const auto placePictures = [](API_Guid* group) {
+        std::vector<API_Guid> placed;
+        return ACAPI_CallUndoableCommand("Place pictures", [&] {
+            for (int i = 0; i < 2; ++i) {
+                API_Element picture{};
+                picture.header.typeID = API_PictureID;
+                ACAPI_Element_GetDefaults(&picture, nullptr);
+                picture.picture.destBox = {0, 0, 1.0 + i, 1};
+                API_ElementMemo memo{};
+                memo.pictHdl = BMAllocateHandle(4, 0, 0);
+                const GSErrCode err = ACAPI_Element_Create(&picture, &memo);
+                BMKillHandle(&memo.pictHdl);
+                if (err != NoError) {
+                    return err;
+                }
+                placed.push_back(picture.header.guid);
+            }
+            GS::Array<API_Guid> members;
+            for (const API_Guid& guid : placed) {
+                members.Push(guid);
+            }
+            return ACAPI_ElementGroup_Create(members, group);
+        });
+    };
+    const auto deleteWorksheet = [](const API_DatabaseUnId& worksheet) {
+        API_DatabaseInfo info{};
+        info.databaseUnId = worksheet;
+        return ACAPI_Database(APIDb_DeleteDatabaseID, &info);
+    };
+
+    struct Case {
+        const char* what;
+        std::function<void()> scenario;  // ends with the undo under test
+    };
+    const Case cases[] = {
+        {"undoing a cut plane's creation takes the ghosts of its section along",
+         [&] {
+             ASSERT_EQ(createCutPlane(0, 0, 10, 0), NoError);
+             const API_DatabaseUnId worksheet = newWorksheet("color", "S1");
+             API_GhostRecord ghost{};
+             ghost.parentDatabase = worksheet;
+             ghost.ghostDatabase = lastOfType(APIDb_GetSectionDatabasesID);
+             ASSERT_EQ(ACAPI_Environment(APIEnv_CreateGhostRecordID, &ghost), NoError);
+             ASSERT_EQ(changeWindow(APIWind_SectionID, ghost.ghostDatabase), NoError);
+             ASSERT_TRUE(host().undo());
+             EXPECT_TRUE(host().project().databasesOfType(APIWind_SectionID).empty());
+             EXPECT_TRUE(host().project().ghosts.empty());
+         }},
+        {"undoing a deletion in a worksheet deleted since brings nothing of it back",
+         [&] {
+             const API_DatabaseUnId worksheet = newWorksheet("color", "S1");
+             ASSERT_EQ(changeWindow(APIWind_WorksheetID, worksheet), NoError);
+             API_Guid group{};
+             ASSERT_EQ(placePictures(&group), NoError);
+             const std::vector<API_Guid> pictures = host().project().elementsOf(API_PictureID, worksheet);
+             ASSERT_EQ(pictures.size(), 2u);
+             ASSERT_EQ(ACAPI_CallUndoableCommand("Delete pictures",
+                                                 [&] {
+                                                     return ACAPI_Element_Delete({pictures[0], pictures[1]});
+                                                 }),
+                       NoError);
+             ASSERT_EQ(deleteWorksheet(worksheet), NoError);
+             ASSERT_TRUE(host().undo());
+             EXPECT_TRUE(host().project().elements.empty());
+             EXPECT_TRUE(host().project().groups.empty());
+         }},
+        {"undoing a worksheet's deletion made inside a command brings it back with its pictures",
+         [&] {
+             const API_DatabaseUnId worksheet = newWorksheet("color", "S1");
+             ASSERT_EQ(changeWindow(APIWind_WorksheetID, worksheet), NoError);
+             API_Guid group{};
+             ASSERT_EQ(placePictures(&group), NoError);
+             ASSERT_EQ(
+                 ACAPI_CallUndoableCommand("Delete worksheet", [&] { return deleteWorksheet(worksheet); }),
+                 NoError);
+             ASSERT_TRUE(host().project().elements.empty());
+             ASSERT_TRUE(host().undo());
+             EXPECT_EQ(host().project().elementsOf(API_PictureID, worksheet).size(), 2u);
+             ASSERT_NE(host().project().group(group), nullptr);
+             EXPECT_EQ(host().project().group(group)->members.size(), 2u);
+         }},
+    };
+    for (const Case& c : cases) {
+        host().newProject(false);
+        c.scenario();
+        EXPECT_EQ(inconsistencies(), std::vector<std::string>{}) << c.what;
+    }
+    EXPECT_TRUE(host().leaks().empty());
+}
+
 }  // namespace
