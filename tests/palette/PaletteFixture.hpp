@@ -224,10 +224,23 @@ protected:
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
-    std::size_t loggedCount(const std::string& line) const {
+    // How often the line was logged, from line `from` of the log on.
+    std::size_t loggedCount(const std::string& line, std::size_t from = 0) const {
         const std::vector<std::string> lines = logLines();
-        return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+        return static_cast<std::size_t>(std::count(
+            lines.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines.size())), lines.end(), line));
     }
+
+    bool loggedSince(std::size_t from, const std::string& line) const { return loggedCount(line, from) > 0; }
+
+    // Whether a line beginning with `prefix` was logged from line `from` on.
+    bool loggedPrefix(const std::string& prefix, std::size_t from = 0) const {
+        const std::vector<std::string> lines = logLines();
+        return std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines.size())),
+                           lines.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    }
+
+    std::size_t logSize() const { return logLines().size(); }
 
     // Elements of one type anywhere in the project.
     static std::vector<const krx::sim::ElementRecord*> elementsOfType(API_ElemTypeID type) {
