@@ -1,1 +1,0 @@
-#include "tests/palette/PaletteFixture.hpp"
