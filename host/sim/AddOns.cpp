@@ -385,10 +385,13 @@ GSErrCode Host::selectMenuItem(Int16 menuResID, Int16 itemIndex) {
     GSResModule module = 0;
     {
         Lock lock(state().mutex);
+        // Of several add-ons' menus with that id, the first registered is the one chosen (the same
+        // rule as Host::menuItem() and the menu calls of an add-on without a menu of that id).
         const MenuRecord* found = nullptr;
         for (const MenuRecord& menu : state().menus) {
             if (menu.menuResID == menuResID) {
                 found = &menu;
+                break;
             }
         }
         if (found == nullptr || itemIndex < 1 || itemIndex > static_cast<Int16>(found->items.size())) {

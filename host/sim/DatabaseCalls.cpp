@@ -166,8 +166,7 @@ GSErrCode database(HostState& s, API_DatabaseID code, void* par1, void* par2, vo
                 return APIERR_BADWINDOW;
             }
             s.touchDatabase(db->id);
-            db->zoom = API_Box{std::min(box->xMin, box->xMax), std::min(box->yMin, box->yMax),
-                               std::max(box->xMin, box->xMax), std::max(box->yMin, box->yMax)};
+            db->zoom = *box;  // as given: the host does not reorder a box whose corners are swapped
             return NoError;
         }
     }

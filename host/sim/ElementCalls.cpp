@@ -534,9 +534,15 @@ GSErrCode ACAPI_DisposeElemMemoHdls(API_ElementMemo* memo) {
     if (memo == nullptr) {
         return call.done(APIERR_BADPARS);
     }
-    BMKillPtr(reinterpret_cast<GSPtr*>(&memo->sectionSegmentMainCoords));
-    BMKillPtr(reinterpret_cast<GSPtr*>(&memo->sectionSegmentDistCoords));
-    BMKillPtr(reinterpret_cast<GSPtr*>(&memo->sectionSegmentDepthCoords));
-    BMKillHandle(&memo->pictHdl);
+    // The host releases the blocks itself: these are not the add-on's memory calls.
+    for (API_Coord** block : {&memo->sectionSegmentMainCoords, &memo->sectionSegmentDistCoords,
+                              &memo->sectionSegmentDepthCoords}) {
+        if (krx::sim::releaseOwnPtr(reinterpret_cast<GSPtr>(*block))) {
+            *block = nullptr;
+        }
+    }
+    if (krx::sim::releaseOwnHandle(memo->pictHdl)) {
+        memo->pictHdl = nullptr;
+    }
     return call.done(NoError);
 }

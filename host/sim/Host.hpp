@@ -124,6 +124,8 @@ public:
     // handler. APIERR_REFUSEDCMD for a disabled item, APIERR_BADPARS for an unknown one.
     GSErrCode selectMenuItem(Int16 menuResID, Int16 itemIndex);
     std::vector<MenuItemState> menuItems() const;
+    // Of several add-ons' menus with the same id, the first registered is the one a selection or
+    // this look-up finds.
     std::optional<MenuItemState> menuItem(Int16 menuResID, Int16 itemIndex) const;
 
     // The host quits: FreeData for every initialised add-on, unloads all, discards the commands

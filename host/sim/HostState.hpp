@@ -208,6 +208,10 @@ void discardQueue();
 GSHandle allocateHandle(GSSize size, Allocation::Kind kind);
 void releaseHandle(GSHandle handle);
 GSPtr allocatePtr(GSSize size);
+// Releases a block the host handed out, as the host itself does (not recorded as the add-on's
+// call); false when it is no block of that kind.
+bool releaseOwnHandle(GSHandle handle);
+bool releaseOwnPtr(GSPtr ptr);
 
 // Add-on life cycle (AddOns.cpp).
 bool loadModule(AddOnRecord& addOn, std::string* error);

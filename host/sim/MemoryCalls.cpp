@@ -52,6 +52,29 @@ const Allocation* find(const void* block, Allocation::Kind kind) {
 }
 
 }  // namespace
+
+bool releaseOwnHandle(GSHandle handle) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(state().mutex);
+        if (handle == nullptr || find(handle, Allocation::Kind::Handle) == nullptr) {
+            return false;
+        }
+    }
+    releaseHandle(handle);
+    return true;
+}
+
+bool releaseOwnPtr(GSPtr ptr) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(state().mutex);
+        if (ptr == nullptr || find(ptr, Allocation::Kind::Pointer) == nullptr) {
+            return false;
+        }
+        state().allocations.erase(ptr);
+    }
+    delete[] ptr;
+    return true;
+}
 }  // namespace krx::sim
 
 using krx::sim::Allocation;
@@ -102,13 +125,9 @@ GSErrCode BMKillHandle(GSHandle* handle) {
     if (handle == nullptr || *handle == nullptr) {
         return call.done(NoError);
     }
-    {
-        std::lock_guard<std::recursive_mutex> lock(state().mutex);
-        if (krx::sim::find(*handle, Allocation::Kind::Handle) == nullptr) {
-            return call.done(ErrParam);  // not a handle of ours, or already released
-        }
+    if (!krx::sim::releaseOwnHandle(*handle)) {
+        return call.done(ErrParam);  // not a handle of ours, or already released
     }
-    krx::sim::releaseHandle(*handle);
     *handle = nullptr;
     return call.done(NoError);
 }
@@ -137,14 +156,9 @@ GSErrCode BMKillPtr(GSPtr* ptr) {
     if (ptr == nullptr || *ptr == nullptr) {
         return call.done(NoError);
     }
-    {
-        std::lock_guard<std::recursive_mutex> lock(state().mutex);
-        if (krx::sim::find(*ptr, Allocation::Kind::Pointer) == nullptr) {
-            return call.done(ErrParam);
-        }
-        state().allocations.erase(*ptr);
+    if (!krx::sim::releaseOwnPtr(*ptr)) {
+        return call.done(ErrParam);
     }
-    delete[] * ptr;
     *ptr = nullptr;
     return call.done(NoError);
 }

@@ -12,9 +12,9 @@ namespace {
 using Lock = std::lock_guard<std::recursive_mutex>;
 
 MenuRecord* findMenu(Int16 menuResID) {
-    // The calling add-on's menu first, then any: menu ids are unique in practice.
+    // The calling add-on's menu first, then the first registered with that id.
     AddOnRecord* caller = state().callingAddOn();
-    MenuRecord* any = nullptr;
+    MenuRecord* first = nullptr;
     for (MenuRecord& menu : state().menus) {
         if (menu.menuResID != menuResID) {
             continue;
@@ -22,9 +22,11 @@ MenuRecord* findMenu(Int16 menuResID) {
         if (caller != nullptr && menu.module == caller->module) {
             return &menu;
         }
-        any = &menu;
+        if (first == nullptr) {
+            first = &menu;
+        }
     }
-    return any;
+    return first;
 }
 
 krx::sim::MenuItemRecord* findItem(const void* par1) {

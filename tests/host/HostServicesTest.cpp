@@ -371,4 +371,82 @@ TEST_F(HostServicesTest, SnapshotIsStableAndShowsTheWholeState) {
     }
 }
 
+TEST_F(HostServicesTest, TheHostsOwnReleasesAreNotTheAddOnsCalls) {
+    ASSERT_EQ(createCutPlane(0, 0, 10, 0), NoError);
+    const API_Guid cut = host().project().elementsOf(API_CutPlaneID, host().project().floorPlanId).front();
+    API_ElementMemo memo{};
+    ASSERT_EQ(ACAPI_Element_GetMemo(cut, &memo, APIMemoMask_SectionSegment), NoError);
+    ASSERT_NE(memo.sectionSegmentDistCoords, nullptr);
+    host().failNext("BMKillPtr", 1, ErrParam);
+    host().failNext("BMKillHandle", 1, ErrParam);
+    host().clearCalls();
+    EXPECT_EQ(ACAPI_DisposeElemMemoHdls(&memo), NoError);
+    EXPECT_EQ(memo.sectionSegmentMainCoords, nullptr);
+    EXPECT_EQ(memo.sectionSegmentDistCoords, nullptr);
+    EXPECT_TRUE(host().leaks().empty());
+    EXPECT_EQ(host().callCount("BMKillPtr"), 0u);
+    // The faults are still there for the add-on's own releases.
+    GSPtr ptr = BMAllocatePtr(8, 0, 0);
+    EXPECT_EQ(BMKillPtr(&ptr), ErrParam);
+    EXPECT_EQ(BMKillPtr(&ptr), NoError);
+    GSHandle handle = BMAllocateHandle(8, 0, 0);
+    EXPECT_EQ(BMKillHandle(&handle), ErrParam);
+    EXPECT_EQ(BMKillHandle(&handle), NoError);
+    EXPECT_TRUE(host().leaks().empty());
+}
+
+TEST_F(HostServicesTest, TheZoomBoxIsKeptAsGiven) {
+    const API_Box boxes[] = {{0, 0, 10, 5}, {10, 8, 0, 0}, {-1, 5, 3, -2}};
+    for (const API_Box& given : boxes) {
+        API_Box box = given;
+        ASSERT_EQ(ACAPI_Database(APIDb_SetZoomID, &box), NoError);
+        const std::optional<API_Box> kept = host().project().database(host().project().floorPlanId)->zoom;
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(std::vector<double>({kept->xMin, kept->yMin, kept->xMax, kept->yMax}),
+                  std::vector<double>({given.xMin, given.yMin, given.xMax, given.yMax}));
+        const QJsonObject floorPlan = projectState()["databases"].toArray().at(0).toObject();
+        EXPECT_EQ(floorPlan["zoom"].toObject()["xMin"].toDouble(), given.xMin);
+    }
+}
+
+std::vector<std::string> menuHandlers;
+
+GSErrCode firstMenuHandler(const API_MenuParams* /*params*/) {
+    menuHandlers.push_back("first");
+    return NoError;
+}
+
+GSErrCode secondMenuHandler(const API_MenuParams* /*params*/) {
+    menuHandlers.push_back("second");
+    return NoError;
+}
+
+GSErrCode registerSameMenu() {
+    return ACAPI_Register_Menu(2, 0, MenuCode_UserDef, Menu_Flag_None);
+}
+
+GSErrCode installSecondHandler() {
+    return ACAPI_Install_MenuHandler(2, secondMenuHandler);
+}
+
+TEST_F(HostServicesTest, OfTwoMenusWithOneIdTheFirstRegisteredIsTheOneChosenAndShown) {
+    menuHandlers.clear();
+    ASSERT_EQ(ACAPI_Install_MenuHandler(2, firstMenuHandler), NoError);
+    const std::string other = tmp() + "/Second.bundle";
+    std::filesystem::create_directories(other + "/Contents/Resources");
+    std::ofstream(other + "/Contents/Resources/Second.grc") << "'STR#' 2 \"menu\" {\n\"Second item\"\n}\n";
+    krx::sim::InProcessAddOn second;
+    second.bundlePath = other;
+    second.registerInterface = &registerSameMenu;
+    second.initialize = &installSecondHandler;
+    ASSERT_GT(host().attachAddOn(second), 0);
+    ASSERT_EQ(host().menuItems().size(), 2u);
+
+    ASSERT_TRUE(host().menuItem(2, 1).has_value());
+    EXPECT_EQ(host().menuItem(2, 1)->module, module_);
+    EXPECT_EQ(host().menuItem(2, 1)->text, "Item");
+    EXPECT_EQ(host().selectMenuItem(2, 1), NoError);
+    EXPECT_EQ(menuHandlers, std::vector<std::string>{"first"});
+}
+
 }  // namespace
