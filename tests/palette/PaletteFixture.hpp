@@ -178,6 +178,29 @@ protected:
         return lines;
     }
 
+    // The cells of a row of the rendering (from 1), without their padding.
+    std::vector<std::string> cells(short row) const {
+        std::vector<std::string> found;
+        const std::vector<std::string> lines = rowLines();
+        if (row < 1 || static_cast<std::size_t>(row) > lines.size()) {
+            return found;
+        }
+        const std::string& line = lines[static_cast<std::size_t>(row - 1)];
+        std::size_t at = line.find('|');
+        while (at != std::string::npos) {
+            const std::size_t end = line.find('|', at + 1);
+            if (end == std::string::npos) {
+                break;
+            }
+            std::string cell = line.substr(at + 1, end - at - 1);
+            cell.erase(0, cell.find_first_not_of(' '));
+            cell.erase(cell.find_last_not_of(' ') + 1);
+            found.push_back(cell);
+            at = end;
+        }
+        return found;
+    }
+
     // The rows the person sees selected, from 1.
     std::vector<short> selectedRows() const {
         std::vector<short> rows;

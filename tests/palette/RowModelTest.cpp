@@ -1,1 +1,140 @@
+// The rows behind the list: one row per name, removal by list item, section and UUID, the import
+// mark on removal from the project only, and what clear() keeps.
+
+#include "model-operations/CutPlanes.hpp"
 #include "tests/palette/PaletteFixture.hpp"
+
+namespace krx::palette::test {
+namespace {
+
+using Names = std::vector<std::string>;
+using RowModel = PaletteTest;
+
+TEST_F(RowModel, AnEmptyPaletteListsNothingAndSortingOnlyMovesTheArrow) {
+    openPalette();
+    palette()->RebuildListContent();
+    EXPECT_TRUE(shownNames().empty());
+    EXPECT_FALSE(palette()->containsRow("{1}"));
+    EXPECT_FALSE(palette()->containsRow(""));
+    for (short header : {1, 8, 8}) {
+        ASSERT_TRUE(driver.clickHeaderItem(panel_, KRX_PALETTE_LIST, header));
+    }
+    EXPECT_NE(listLines().front().find("| Import v |"), std::string::npos) << listLines().front();
+    EXPECT_EQ(palette()->sortTab(), ImportTab);
+    EXPECT_FALSE(palette()->sortUp());
+    ASSERT_TRUE(driver.typeText(panel_, KRX_PALETTE_SEARCH_EDIT, "a"));
+    ASSERT_TRUE(driver.pressButton(panel_, KRX_PALETTE_SEARCH_BUTTON));
+    EXPECT_TRUE(selectedRows().empty());
+}
+
+TEST_F(RowModel, ANewRowsReferenceDependsOnTheSectionKindAndTheWorksheetSetting) {
+    struct Case {
+        bool createWorksheets;
+        bool layout;
+        const char* reference;
+    };
+    const Case cases[] = {
+        {true, true, ""},
+        {true, false, "(new) Section - N"},
+        {false, true, "To open window"},
+        {false, false, "(new) Section - N"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.createWorksheets) + std::to_string(c.layout));
+        set(keys::kCreateWorksheets, c.createWorksheets);
+        openPalette();
+        addRows({makeSection("N", "{1}", c.layout)});
+        EXPECT_EQ(cells(1), (std::vector<std::string>{"N", "layout", c.reference, "Orthophotos", "[ ]"}));
+        closePalette();
+    }
+}
+
+TEST_F(RowModel, ANameIsListedOnceWithTheFirstSectionThatCarriedIt) {
+    openPalette();
+    addRows({makeSection("N", "{1}"), makeSection("N", "{2}")});
+    EXPECT_EQ(shownNames(), Names{"N"});
+    EXPECT_TRUE(palette()->containsRow("{1}"));
+    EXPECT_FALSE(palette()->containsRow("{2}"));
+}
+
+TEST_F(RowModel, RemovingByUUIDTakesEveryRowOfThatUUID) {
+    openPalette();
+    addRows({makeSection("A", "{same}"), makeSection("B", "{other}"), makeSection("C", "{same}")});
+    palette()->removeRow(std::string("{same}"), true, false, false);
+    palette()->RebuildListContent();
+    EXPECT_EQ(shownNames(), Names{"B"});
+    EXPECT_FALSE(palette()->containsRow("{same}"));
+}
+
+TEST_F(RowModel, AListItemOutOfRangeIsLoggedAndChangesNothing) {
+    openPalette();
+    addRows({makeSection("A", "{1}"), makeSection("B", "{2}")});
+    for (short item : {0, 3, -1}) {
+        const std::size_t from = logSize();
+        palette()->removeRow(item, true, true, true);
+        EXPECT_EQ(loggedCount("Tried to remove row(short) out of bound " + std::to_string(item) + " 2", from),
+                  1u);
+    }
+    palette()->RebuildListContent();
+    EXPECT_EQ(shownNames(), (Names{"A", "B"}));
+}
+
+TEST_F(RowModel, RemovingFromTheProjectOnlyClearsTheMarkAndDeletesWhatIsAsked) {
+    set(keys::kWarnAboutDuplicates, false);
+    for (bool deleteSection : {false, true}) {
+        SCOPED_TRACE(deleteSection);
+        openPalette();
+        addRows({makeSection("N", "{1}")});
+        ASSERT_TRUE(clickImport(1));
+        ASSERT_EQ(marks(), "x");
+        palette()->removeRow(makeSection("N", "{1}"), false, deleteSection, false);
+        EXPECT_EQ(shownNames(), Names{"N"});
+        EXPECT_EQ(marks(), " ");
+        EXPECT_EQ(palette()->rows()[0].imported, false);
+        EXPECT_EQ(elementsOfType(API_CutPlaneID).size(), deleteSection ? 0u : 1u);
+        EXPECT_EQ(databasesOfType(APIWind_WorksheetID).size(), 1u);
+        closePalette();
+        host().project() = krx::sim::Project::fresh();
+    }
+}
+
+TEST_F(RowModel, AFailedDeletionIsLoggedAndTheRowStillLeaves) {
+    openPalette();
+    const krx::Section section = makeSection("N", "{1}");
+    Do_CreateCutPlane(&section, 0);
+    addRows({section});
+    host().failNext("ACAPI_Element_Delete", 1, APIERR_GENERAL);
+    palette()->removeRow(section, true, true, false);
+    palette()->RebuildListContent();
+    EXPECT_TRUE(shownNames().empty());
+    EXPECT_TRUE(logged("We got an error in deleting the section N"));
+    EXPECT_EQ(elementsOfType(API_CutPlaneID).size(), 1u);
+}
+
+TEST_F(RowModel, ClearEmptiesTheListButKeepsTheMergers) {
+    set(keys::kImportMerger, true);
+    set(keys::kWarnAboutDuplicates, false);
+    openPalette();
+    addRows({makeSection("N", "{P}")});
+    krx::Merger merger;
+    merger.setParentUUID("{P}");
+    krx::Sheet sheet;
+    sheet.type = krx::Sheet::LAYOUT;
+    krx::Tile tile;
+    tile.filePath = KRX_PALETTE_TEST_TILE;
+    tile.projectedRightUpper = krx::Point3d(1, 1, 0);
+    sheet.tiles.push_back(tile);
+    merger.setSheets({sheet});
+    palette()->addNewMerger(merger);
+
+    palette()->clear();
+    EXPECT_TRUE(shownNames().empty());
+    EXPECT_FALSE(palette()->containsRow("{P}"));
+    addRows({makeSection("N", "{P}")});
+    ASSERT_TRUE(clickImport(1));
+    EXPECT_TRUE(logged("Import Merger instead of Layout/Section"));
+    EXPECT_EQ(elementsOfType(API_PictureID).size(), 1u);
+}
+
+}  // namespace
+}  // namespace krx::palette::test
