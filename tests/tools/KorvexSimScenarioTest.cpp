@@ -1,0 +1,133 @@
+// Reading and checking korvex-sim's scenarios: every fault is reported before anything runs, with
+// the JSON error's position or the offending step.
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/IsolatedEnvironment.hpp"
+#include "tools/korvex-sim/Scenario.hpp"
+
+namespace krx::test {
+namespace {
+
+using krx::sim::tool::parseScenario;
+using krx::sim::tool::Scenario;
+
+class KorvexSimScenario : public IsolatedEnvironment {
+protected:
+    QString folder() const { return QString::fromStdString(tmp()); }
+    QString path() const { return folder() + "/session.json"; }
+    void touch(const QString& name) {
+        QDir().mkpath(QFileInfo(folder() + "/" + name).absolutePath());
+        QFile file(folder() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+};
+
+struct InvalidCase {
+    const char* name;
+    const char* json;
+    const char* message;  // a part of the one-line error after the file name
+};
+
+TEST_F(KorvexSimScenario, NamesTheFaultAndWhereItIs) {
+    touch("batch.vsq");
+    const InvalidCase cases[] = {
+        {"JSON error", "{\n  \"steps\": [\n    {\"do\": \"menu\" \"item\": 1}\n  ]\n}",
+         "not valid JSON at line 3, column 20"},
+        {"JSON error after a multi-byte character",
+         "{\"steps\": [{\"do\": \"search\", \"text\": \"Weststraße\" }}",
+         "not valid JSON at line 1, column 52"},
+        {"not an object", "[]", "a scenario is a JSON object"},
+        {"no steps", "{}", "\"steps\" must be an array"},
+        {"unknown member", "{\"steps\": [], \"step\": []}", "unknown member \"step\""},
+        {"step is no object", "{\"steps\": [{\"do\": \"undo\"}, 3]}", "step 2 (3): a step is an object"},
+        {"unknown action", "{\"steps\": [{\"do\": \"undo\"}, {\"do\": \"dance\"}]}",
+         "step 2 (dance): unknown \"do\": \"dance\""},
+        {"missing argument", "{\"steps\": [{\"do\": \"select\"}]}", "step 1 (select): \"rows\" is missing"},
+        {"unknown argument", "{\"steps\": [{\"do\": \"undo\", \"times\": 2}]}",
+         "\"undo\" takes no \"times\""},
+        {"wrong type", "{\"steps\": [{\"do\": \"story\", \"index\": 1.5}]}",
+         "\"index\" must be a whole number"},
+        {"empty row list", "{\"steps\": [{\"do\": \"import\", \"rows\": []}]}", "an array of element names"},
+        {"pop-up not known", "{\"steps\": [{\"do\": \"choose\", \"popup\": \"colour\", \"entry\": \"x\"}]}",
+         "\"popup\" must be one of sheet, reference, layer"},
+        {"window without its name", "{\"steps\": [{\"do\": \"window\", \"type\": \"worksheet\"}]}",
+         "a worksheet window needs a \"name\""},
+        {"floor plan with a name",
+         "{\"steps\": [{\"do\": \"window\", \"type\": \"floor plan\", \"name\": \"x\"}]}",
+         "a floor plan window takes no \"name\""},
+        {"file that is not there", "{\"steps\": [{\"do\": \"drop\", \"file\": \"missing.vsq\"}]}",
+         "step 1 (drop {\"file\":\"missing.vsq\"}): no such file: "},
+        {"open without a file", "{\"steps\": [{\"do\": \"project\", \"event\": \"open\"}]}",
+         "opening a project needs a \"file\""},
+        {"setting without a dialog row", "{\"steps\": [{\"do\": \"settings\", \"set\": {\"name\": \"x\"}}]}",
+         "the settings dialog has no row for \"name\""},
+        {"setting of the wrong kind", "{\"steps\": [{\"do\": \"settings\", \"set\": {\"lockImages\": 1}}]}",
+         "\"lockImages\" must be true or false"},
+        {"language not offered", "{\"steps\": [{\"do\": \"settings\", \"set\": {\"language\": \"fr\"}}]}",
+         "\"language\" must be one of en, de, pl"},
+        {"snapshot name with a path", "{\"steps\": [{\"do\": \"snapshot\", \"name\": \"../x\"}]}",
+         "a snapshot's \"name\" is a folder name"},
+        {"stories with a gap",
+         "{\"project\": {\"stories\": [{\"index\": 0, \"level\": 0, \"name\": \"A\"}, "
+         "{\"index\": 2, \"level\": 3, \"name\": \"B\"}]}, \"steps\": []}",
+         "story indices must follow each other"},
+        {"start window that cannot exist yet", "{\"project\": {\"window\": \"worksheet\"}, \"steps\": []}",
+         "\"project\".\"window\" must be \"floor plan\" or \"3D\""},
+    };
+    for (const InvalidCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        EXPECT_FALSE(parseScenario(QByteArray(c.json), path(), &error));
+        EXPECT_TRUE(error.startsWith(path() + ": ")) << error.toStdString();
+        EXPECT_NE(error.indexOf(QString::fromUtf8(c.message)), -1) << error.toStdString();
+    }
+}
+
+TEST_F(KorvexSimScenario, ResolvesFilesAgainstTheScenarioFolder) {
+    touch("later/korvexplexa.vsq");
+    touch("project.kpj");
+    const char* json = R"({
+        "project": {"stories": [{"index": -1, "level": -3, "name": "Basement"},
+                                {"index": 0, "level": 0, "name": "Ground floor"}],
+                    "layers": ["Orthophotos"], "story": -1, "window": "3D"},
+        "steps": [
+            {"do": "drop", "file": "later/korvexplexa.vsq", "comment": "a later batch"},
+            {"do": "project", "event": "open", "file": "./project.kpj"},
+            {"do": "settings", "set": {"language": "de", "interfaceFileCheckTimerMS": 20, "lockImages": false},
+             "confirm": false},
+            {"do": "menu", "item": 32503},
+            {"do": "undo"}
+        ]})";
+    QString error;
+    const std::optional<Scenario> scenario = parseScenario(QByteArray(json), path(), &error);
+    ASSERT_TRUE(scenario) << error.toStdString();
+    EXPECT_EQ(scenario->folder, folder());
+    ASSERT_EQ(scenario->steps.size(), 5u);
+    EXPECT_EQ(scenario->steps[0].args.value("file").toString(), folder() + "/later/korvexplexa.vsq");
+    EXPECT_EQ(scenario->steps[1].args.value("file").toString(), folder() + "/project.kpj");
+    // The step's text leaves the comment out and keeps the arguments as written.
+    EXPECT_EQ(scenario->steps[0].text, "drop {\"file\":\"later/korvexplexa.vsq\"}");
+    EXPECT_EQ(scenario->steps[4].text, "undo");
+    EXPECT_EQ(scenario->steps[3].number, 4);
+    ASSERT_EQ(scenario->project.stories.size(), 2u);
+    EXPECT_EQ(scenario->project.stories[0].name, "Basement");
+    EXPECT_EQ(scenario->project.layers, QStringList{"Orthophotos"});
+    EXPECT_EQ(scenario->project.story, -1);
+    ASSERT_TRUE(scenario->project.window);
+    EXPECT_EQ(scenario->project.window->type, "3D");
+}
+
+TEST_F(KorvexSimScenario, TheExampleSessionIsValid) {
+    QString error;
+    const auto scenario =
+        krx::sim::tool::readScenario(QStringLiteral(KRX_SOURCE_DIR "/examples/session.json"), &error);
+    ASSERT_TRUE(scenario) << error.toStdString();
+    EXPECT_FALSE(scenario->steps.empty());
+}
+
+}  // namespace
+}  // namespace krx::test

@@ -1,0 +1,261 @@
+// korvex-sim as a person runs it: the example session with the real bundle, a step that cannot be
+// done, scenarios and command lines that are not valid, and the user's own home left alone.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tests/support/IsolatedEnvironment.hpp"
+#include "tests/tools/SimProcess.hpp"
+#include "tests/tools/SvgCheck.hpp"
+
+namespace krx::test {
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QJsonObject readJson(const QString& path) {
+    return QJsonDocument::fromJson(readAll(path)).object();
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+// The report's part for one step: from its heading to the next.
+QString stepSection(const QString& report, int number) {
+    const int start = report.indexOf(QString("### %1. ").arg(number));
+    if (start < 0) {
+        return {};
+    }
+    const int end = report.indexOf("\n##", start + 4);
+    return report.mid(start, end < 0 ? -1 : end - start);
+}
+
+class KorvexSim : public IsolatedEnvironment {
+protected:
+    QString tmpPath(const QString& name) const { return QString::fromStdString(tmp()) + "/" + name; }
+
+    QString writeScenario(const QString& name, const QByteArray& json) {
+        const QString path = tmpPath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(json);
+        return path;
+    }
+};
+
+TEST_F(KorvexSim, TheExampleSessionImportsAndShowsItsPictures) {
+    const QString out = tmpPath("out");
+    // A generous quiet time after each drop: the sanitizer builds parse slowly.
+    const SimRun run = runSim({"session.json", "--out", out, "--settle", "1500"}, simExamplesDir());
+    ASSERT_TRUE(run.finished);
+    ASSERT_FALSE(run.crashed) << run.err.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    const int steps = readJson(simExamplesDir() + "/session.json").value("steps").toArray().size();
+    const QString report = QString::fromUtf8(readAll(out + "/report.md"));
+    EXPECT_NE(report.indexOf(QString("- Result: all %1 steps carried out").arg(steps)), -1)
+        << report.toStdString();
+    EXPECT_NE(report.indexOf("## Leak report"), -1);
+    EXPECT_NE(report.indexOf("Palette \"Korvex Sorvane Orthophotos\""), -1);
+    const QString importStep = stepSection(report, 9);
+    EXPECT_NE(importStep.indexOf("elements created: 1 cut plane, 4 pictures"), -1)
+        << importStep.toStdString();
+    EXPECT_NE(importStep.indexOf("database created: worksheet \"Hall north color\""), -1)
+        << importStep.toStdString();
+    EXPECT_FALSE(readAll(out + "/KorvexLumivo.log").isEmpty());
+
+    // Right after the north import: one picture per tile of the color sheet in the new worksheet, their
+    // group, and the new section as the worksheet's ghost.
+    const QString snapshot = out + "/snapshots/after-north";
+    const QJsonObject project = readJson(snapshot + "/snapshot.json").value("project").toObject();
+    QString worksheetId;
+    QString worksheetTitle;
+    for (const QJsonValue& db : project.value("databases").toArray()) {
+        if (db["type"].toInt() == 12 && db["name"].toString() == "color" &&
+            db["ref"].toString() == "Hall north") {
+            worksheetId = db["id"].toString();
+            worksheetTitle = db["title"].toString();
+        }
+    }
+    ASSERT_FALSE(worksheetId.isEmpty());
+    std::set<QString> pictures;
+    QStringList names;
+    for (const QJsonValue& e : project.value("elements").toArray()) {
+        if (e["type"].toString() == "picture" && e["database"].toString() == worksheetTitle) {
+            pictures.insert(e["guid"].toString());
+            names << e["picture"]["name"].toString();
+        }
+    }
+    names.sort();
+    EXPECT_EQ(names, QStringList({"color_0", "color_1", "color_2", "color_3"}));
+    bool grouped = false;
+    for (const QJsonValue& g : project.value("groups").toArray()) {
+        std::set<QString> members;
+        for (const QJsonValue& m : g["members"].toArray()) {
+            members.insert(m.toString());
+        }
+        grouped = grouped || members == pictures;
+    }
+    EXPECT_TRUE(grouped);
+    bool ghost = false;
+    for (const QJsonValue& g : project.value("ghosts").toArray()) {
+        ghost = ghost || g["parentDatabase"].toString() == worksheetId;
+    }
+    EXPECT_TRUE(ghost);
+
+    // Its picture: the tiles' own images, each in its box, with the title, the group and the ghost.
+    const QByteArray svg = readAll(snapshot + "/worksheet-Hall-north-color.svg");
+    ASSERT_FALSE(svg.isEmpty()) << entries(snapshot).join(' ').toStdString();
+    EXPECT_NE(svg.indexOf("Worksheet &quot;color&quot;, reference ID &quot;Hall north&quot;"), -1);
+    EXPECT_NE(svg.indexOf("id=\"group-"), -1);
+    EXPECT_NE(svg.indexOf("id=\"ghost-"), -1);
+    std::set<QByteArray> tiles;
+    for (int i = 0; i < 4; ++i) {
+        tiles.insert(readAll(simExamplesDir() + QString("/sections/north/tiles/color_%1.png").arg(i)));
+    }
+    std::set<QByteArray> shown;
+    for (const SvgImage& image : svgImages(svg)) {
+        if (!image.ghost) {
+            EXPECT_EQ(tiles.count(image.data), 1u) << image.id.toStdString();
+            shown.insert(image.data);
+        }
+    }
+    EXPECT_EQ(shown, tiles);
+
+    // The layout went onto the ground floor without a worksheet: the floor plan shows its two tiles.
+    const QByteArray floorPlan = readAll(out + "/floor-plan.svg");
+    std::set<QByteArray> layoutTiles{readAll(simExamplesDir() + "/sections/ground/tiles/color_0.png"),
+                                     readAll(simExamplesDir() + "/sections/ground/tiles/color_1.png")};
+    std::set<QByteArray> onFloorPlan;
+    for (const SvgImage& image : svgImages(floorPlan)) {
+        onFloorPlan.insert(image.data);
+    }
+    EXPECT_EQ(onFloorPlan, layoutTiles);
+
+    // Every picture written, rendered: each tile's colour inside its box and nowhere else.
+    QDirIterator it(out, {"*.svg"}, QDir::Files, QDirIterator::Subdirectories);
+    int checked = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(checkPictureColours(readAll(path)), QString());
+        ++checked;
+    }
+    EXPECT_GE(checked, 4);
+
+    // The session ran in its own home and temporary folder.
+    EXPECT_TRUE(entries(QString::fromStdString(home())).isEmpty())
+        << entries(QString::fromStdString(home())).join(' ').toStdString();
+    EXPECT_EQ(entries(QString::fromStdString(tmp())), QStringList{"out"});
+    EXPECT_TRUE(QFileInfo::exists(out + "/sandbox/home/.Korvex/KorvexLumivo/settings.json"));
+}
+
+TEST_F(KorvexSim, AStepThePersonCannotDoEndsTheSessionWithItsNumber) {
+    const QString scenario = writeScenario("failing/session.json", R"({"steps": [
+        {"do": "menu", "item": "Orthophotos window"},
+        {"do": "select", "rows": ["Nowhere"]},
+        {"do": "undo"}
+    ]})");
+    const QString out = tmpPath("out");
+    const SimRun run = runSim({scenario, "--out", out}, QString::fromStdString(tmp()));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_NE(
+        run.err.indexOf("step 2 (select {\"rows\":[\"Nowhere\"]}) could not be carried out: the palette has "
+                        "no row \"Nowhere\""),
+        -1)
+        << run.err.toStdString();
+    // The outputs are written up to that step.
+    const QString report = QString::fromUtf8(readAll(out + "/report.md"));
+    EXPECT_NE(report.indexOf("- Result: step 2 could not be carried out"), -1) << report.toStdString();
+    EXPECT_NE(stepSection(report, 1).indexOf("palette shown"), -1) << report.toStdString();
+    EXPECT_EQ(report.indexOf("### 3."), -1);
+    EXPECT_FALSE(readJson(out + "/snapshot.json").isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(out + "/floor-plan.svg"));
+}
+
+TEST_F(KorvexSim, ABundleThatDoesNotLoadFailsTheSession) {
+    const QString scenario = writeScenario("s/session.json", R"({"steps": [{"do": "undo"}]})");
+    QDir().mkpath(tmpPath("Empty.bundle"));
+    const QString out = tmpPath("out");
+    const SimRun run =
+        runSim({scenario, "--out", out, "--bundle", tmpPath("Empty.bundle")}, QString::fromStdString(tmp()));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_NE(run.err.indexOf("could not be loaded"), -1) << run.err.toStdString();
+    EXPECT_NE(QString::fromUtf8(readAll(out + "/report.md")).indexOf("the session could not start"), -1);
+}
+
+struct UsageCase {
+    const char* name;
+    QByteArray scenario;  // written to s/session.json; empty: none
+    QStringList arguments;
+    const char* message;
+};
+
+TEST_F(KorvexSim, ARunThatCannotStartSaysWhyAndTouchesNothing) {
+    // An output folder of something else is never emptied.
+    QDir().mkpath(tmpPath("foreign"));
+    QFile keep(tmpPath("foreign/keep.txt"));
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    const QString valid = R"({"steps": []})";
+    const UsageCase cases[] = {
+        {"JSON error",
+         "{\n  \"steps\": [\n    {\"do\": \"menu\",, \"item\": 1}\n  ]\n}",
+         {},
+         "s/session.json: not valid JSON at line 3"},
+        {"unknown action",
+         R"({"steps": [{"do": "undo"}, {"do": "wave"}]})",
+         {},
+         "step 2 (wave): unknown \"do\""},
+        {"missing file", "", {}, "s/session.json: cannot be read"},
+        {"an option without its value", valid.toUtf8(), {"--out"}, "Missing value after '--out'"},
+        {"a wrong bundle path",
+         valid.toUtf8(),
+         {"--bundle", "/nonexistent/X.bundle"},
+         "no bundle at /nonexistent/X.bundle"},
+        {"settle out of range",
+         valid.toUtf8(),
+         {"--settle", "-3"},
+         "--settle takes a number of milliseconds"},
+        {"a foreign output folder", valid.toUtf8(), {"--out", "foreign"}, "holds files of something else"},
+    };
+    for (const UsageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(tmpPath("s/session.json"));
+        if (!c.scenario.isEmpty()) {
+            writeScenario("s/session.json", c.scenario);
+        }
+        QStringList arguments{"s/session.json"};
+        arguments << c.arguments;
+        if (!c.arguments.contains("--out")) {
+            arguments << "--out"
+                      << "out";
+        }
+        const SimRun run = runSim(arguments, QString::fromStdString(tmp()));
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.indexOf(QString::fromUtf8(c.message)), -1) << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(tmpPath("out")));
+    }
+    EXPECT_EQ(entries(tmpPath("foreign")), QStringList{"keep.txt"});
+    EXPECT_TRUE(entries(QString::fromStdString(home())).isEmpty());
+}
+
+}  // namespace
+}  // namespace krx::test

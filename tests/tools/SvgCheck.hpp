@@ -1,0 +1,45 @@
+#pragma once
+
+// Looks at korvex-sim's SVG pictures the way a person would: rendered by a real SVG renderer (Qt Svg),
+// then the pixels inside and outside each picture's box are read.
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include <vector>
+
+namespace krx::test {
+
+// A picture as the SVG places it: its box in the SVG's units and the image embedded in it.
+struct SvgImage {
+    QString id;
+    QRectF box;
+    QByteArray data;     // the embedded image file's bytes
+    bool ghost = false;  // drawn faintly, as part of a ghost
+};
+
+// Makes sure a QGuiApplication exists (offscreen), as Qt's painting of text needs one.
+void ensureGuiApplication();
+
+std::vector<SvgImage> svgImages(const QByteArray& svg);
+// The SVG rendered at its own size onto white; a null image when Qt Svg cannot read it.
+QImage renderSvg(const QByteArray& svg);
+
+// The colour most pixels of the image have.
+QColor dominantColour(const QImage& image);
+bool nearColour(QColor a, QColor b, int tolerance);
+// Share of the pixels inside `box` (shrunk by `inset` pixels on each side) near `colour`.
+double coverage(const QImage& image, const QRectF& box, QColor colour, int tolerance, int inset = 2);
+// Pixels near `colour` outside all `boxes` (each grown by `outset` pixels).
+int strayPixels(const QImage& image, const std::vector<QRectF>& boxes, QColor colour, int tolerance,
+                int outset = 2);
+
+// For each embedded image that is not part of a ghost: its dominant colour appears inside its box (at least
+// `minCoverage` of the box) and nowhere outside the boxes of the pictures whose images hold that colour.
+// Returns the first problem found, empty when there is none.
+QString checkPictureColours(const QByteArray& svg, double minCoverage = 0.5, int tolerance = 4);
+
+}  // namespace krx::test

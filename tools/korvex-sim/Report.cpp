@@ -1,0 +1,105 @@
+#include "tools/korvex-sim/Report.hpp"
+
+namespace krx::sim::tool {
+namespace {
+
+QString bullets(const QStringList& lines, const QString& none) {
+    if (lines.isEmpty()) {
+        return "- " + none + "\n";
+    }
+    QString out;
+    for (const QString& line : lines) {
+        out += "- " + line + "\n";
+    }
+    return out;
+}
+
+QString result(const ReportData& data) {
+    if (!data.setUpFailure.isEmpty()) {
+        return "the session could not start: " + data.setUpFailure;
+    }
+    for (const StepRecord& record : data.steps) {
+        if (!record.done) {
+            return QString("step %1 could not be carried out: %2")
+                .arg(record.step.number)
+                .arg(record.failure);
+        }
+    }
+    if (!data.final) {
+        return QString("%1 of %2 steps carried out so far").arg(data.steps.size()).arg(data.stepCount);
+    }
+    return QString("all %1 steps carried out").arg(data.stepCount);
+}
+
+}  // namespace
+
+QString reportSummary(const ReportData& data) {
+    QString out = "## Summary\n\n";
+    out += "- Result: " + result(data) + "\n";
+    out += "- Elements in the project: " +
+           (data.elementCounts.isEmpty() ? QString("none") : data.elementCounts) + "\n";
+    out += QString("- Groups: %1; undo entries: %2; alerts shown: %3\n")
+               .arg(data.groups)
+               .arg(data.undoEntries)
+               .arg(data.alerts);
+    out += "- Databases: " +
+           (data.databases.isEmpty() ? QString("floor plan and 3D only") : data.databases.join("; ")) + "\n";
+    out += "- Pictures: " + (data.pictures.isEmpty() ? QString("none") : data.pictures.join(", ")) + "\n";
+    if (data.leakReportTaken) {
+        out += "- Leak report: " +
+               (data.leaks.isEmpty() ? QString("nothing leaked")
+                                     : QString("%1 blocks leaked").arg(data.leaks.size())) +
+               "\n";
+    }
+    out += "- Toolkit faults: " + QString::number(data.toolkitFaults.size()) +
+           "; host calls refused off the main thread: " + QString::number(data.offMainThreadCalls.size()) +
+           "\n";
+    return out;
+}
+
+QString reportMarkdown(const ReportData& data) {
+    QString out = "# korvex-sim report";
+    if (!data.final) {
+        out += ": snapshot \"" + data.snapshotName + "\"";
+    }
+    out += "\n\n";
+    out += "Scenario: `" + data.scenario + "`  \nBundle: `" + data.bundle + "`\n\n";
+    out += reportSummary(data) + "\n";
+
+    out += "## Steps\n\n";
+    if (data.steps.empty()) {
+        out += "No step was played.\n\n";
+    }
+    for (const StepRecord& record : data.steps) {
+        out += QString("### %1. %2\n\n").arg(record.step.number).arg(record.step.text);
+        const QString comment = record.step.args.value("comment").toString();
+        if (!comment.isEmpty()) {
+            out += "_" + comment + "_\n\n";
+        }
+        if (!record.done) {
+            out += "**Could not be carried out:** " + record.failure + "\n\n";
+        }
+        out += bullets(record.changes, "no visible change") + "\n";
+    }
+
+    out += "## Palette" + QString(data.final ? " at the end" : "") + "\n\n";
+    if (data.palette.isEmpty()) {
+        out += "The palette was never built.\n\n";
+    } else {
+        out += "```text\n" + data.palette + (data.palette.endsWith('\n') ? "" : "\n") + "```\n\n";
+    }
+    out += "## Menu\n\n" + bullets(data.menus, "the add-on registered no menu item") + "\n";
+    if (!data.unansweredAlerts.isEmpty()) {
+        out += "## Alerts nobody answered\n\nThe host pressed their first button.\n\n" +
+               bullets(data.unansweredAlerts, "") + "\n";
+    }
+    out += "## Toolkit faults\n\n" + bullets(data.toolkitFaults, "none") + "\n";
+    out += "## Host calls refused off the main thread\n\n" + bullets(data.offMainThreadCalls, "none") + "\n";
+    if (data.leakReportTaken) {
+        out += "## Leak report\n\nAfter the host quit (FreeData, unload):\n\n" +
+               bullets(data.leaks, "nothing leaked") + "\n";
+    }
+    return out;
+}
+
+}  // namespace krx::sim::tool

@@ -1,0 +1,49 @@
+#pragma once
+
+// report.md: the run at a glance (summary), each step with what it changed, then the palette as the
+// person sees it at the end, the menu's check marks, and the host's leak report.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+#include "tools/korvex-sim/Scenario.hpp"
+
+namespace krx::sim::tool {
+
+struct StepRecord {
+    Step step;
+    bool done = false;
+    QString failure;  // why the step could not be carried out
+    QStringList changes;
+};
+
+struct ReportData {
+    QString scenario;
+    QString bundle;
+    int stepCount = 0;
+    std::vector<StepRecord> steps;
+    bool final = true;      // false for a snapshot taken during the run
+    QString snapshotName;   // for a snapshot
+    QString setUpFailure;   // the session could not start at all
+    QString elementCounts;  // "1 cut plane, 4 pictures"
+    QStringList databases;  // the project's databases other than floor plan and 3D
+    std::size_t groups = 0;
+    std::size_t undoEntries = 0;
+    std::size_t alerts = 0;
+    QString palette;       // the driver's rendering, empty when there is no palette
+    QStringList menus;     // "Receive 3D points: checked"
+    QStringList pictures;  // SVG file names
+    QStringList leaks;     // the leak report's lines
+    bool leakReportTaken = false;
+    QStringList toolkitFaults;
+    QStringList offMainThreadCalls;
+    QStringList unansweredAlerts;
+};
+
+QString reportMarkdown(const ReportData& data);
+// The summary section alone, as demo scripts print it.
+QString reportSummary(const ReportData& data);
+
+}  // namespace krx::sim::tool

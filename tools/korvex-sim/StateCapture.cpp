@@ -1,0 +1,231 @@
+#include "tools/korvex-sim/StateCapture.hpp"
+
+#include "host/sim/Host.hpp"
+#include "host/sim/toolkit/Driver.hpp"
+#include "tools/korvex-sim/PaletteView.hpp"
+#include "tools/korvex-sim/ProjectText.hpp"
+
+#include <set>
+
+namespace krx::sim::tool {
+namespace {
+
+QString plural(std::size_t count, const QString& singular) {
+    QString word = singular;
+    if (count != 1) {
+        word = singular == "object" ? "objects" : singular + "s";
+    }
+    return QString("%1 %2").arg(count).arg(word);
+}
+
+QStringList linesFrom(const std::string& rendered, std::size_t skip) {
+    QStringList lines = QString::fromStdString(rendered).split('\n', Qt::SkipEmptyParts);
+    return lines.mid(static_cast<int>(std::min<std::size_t>(skip, static_cast<std::size_t>(lines.size()))));
+}
+
+QString menuState(GSFlags flags) {
+    QStringList words;
+    words << ((flags & API_MenuItemChecked) != 0 ? "checked" : "unchecked");
+    if ((flags & API_MenuItemDisabled) != 0) {
+        words << "disabled";
+    }
+    return words.join(", ");
+}
+
+QString rowName(const QString& line) {
+    return line.section(" | ", 0, 0);
+}
+
+void describePalette(const StateCapture& before, const StateCapture& after, QStringList& out) {
+    if (!before.paletteExists && after.paletteExists) {
+        out << "palette built";
+    }
+    if (before.paletteVisible != after.paletteVisible) {
+        out << (after.paletteVisible ? "palette shown" : "palette hidden");
+    }
+    std::map<QString, QString> old;
+    for (const QString& line : before.paletteRows) {
+        old.emplace(rowName(line), line);
+    }
+    std::set<QString> seen;
+    for (const QString& line : after.paletteRows) {
+        const QString name = rowName(line);
+        seen.insert(name);
+        const auto it = old.find(name);
+        if (it == old.end()) {
+            out << "palette row added: " + line;
+        } else if (it->second != line) {
+            out << "palette row changed: " + line;
+        }
+    }
+    for (const QString& line : before.paletteRows) {
+        if (seen.count(rowName(line)) == 0) {
+            out << "palette row removed: " + rowName(line);
+        }
+    }
+}
+
+void describeElements(const StateCapture& before, const StateCapture& after, QStringList& out) {
+    std::map<API_Guid, API_ElemTypeID> created;
+    std::map<API_Guid, API_ElemTypeID> deleted;
+    std::size_t locked = 0;
+    for (const auto& [guid, type] : after.elements) {
+        if (before.elements.count(guid) == 0) {
+            created.emplace(guid, type);
+        }
+    }
+    for (const auto& [guid, type] : before.elements) {
+        if (after.elements.count(guid) == 0) {
+            deleted.emplace(guid, type);
+        }
+    }
+    for (const auto& [guid, isLocked] : after.lockedElements) {
+        const auto it = before.lockedElements.find(guid);
+        locked += isLocked && (it == before.lockedElements.end() || !it->second) ? 1 : 0;
+    }
+    if (!created.empty()) {
+        out << "elements created: " + countByType(created);
+    }
+    if (!deleted.empty()) {
+        out << "elements deleted: " + countByType(deleted);
+    }
+    if (locked != 0) {
+        out << "elements locked: " + QString::number(locked);
+    }
+    for (const auto& [guid, members] : after.groups) {
+        if (before.groups.count(guid) == 0) {
+            out << QString("group created of %1").arg(plural(members, "element"));
+        }
+    }
+    for (const auto& [guid, members] : before.groups) {
+        if (after.groups.count(guid) == 0) {
+            out << QString("group deleted (it held %1)").arg(plural(members, "element"));
+        }
+    }
+}
+
+void describeDatabases(const StateCapture& before, const StateCapture& after, QStringList& out) {
+    for (const auto& [id, label] : after.databases) {
+        if (before.databases.count(id) == 0) {
+            out << "database created: " + label;
+        }
+    }
+    for (const auto& [id, label] : before.databases) {
+        if (after.databases.count(id) == 0) {
+            out << "database deleted: " + label;
+        }
+    }
+    for (const QString& ghost : after.ghosts) {
+        if (!before.ghosts.contains(ghost)) {
+            out << "ghost added: " + ghost;
+        }
+    }
+    for (const QString& ghost : before.ghosts) {
+        if (!after.ghosts.contains(ghost)) {
+            out << "ghost removed: " + ghost;
+        }
+    }
+}
+
+void describeUndo(const StateCapture& before, const StateCapture& after, QStringList& out) {
+    std::size_t common = 0;
+    while (common < before.undo.size() && common < after.undo.size() &&
+           before.undo[common] == after.undo[common]) {
+        ++common;
+    }
+    for (std::size_t i = before.undo.size(); i > common; --i) {
+        out << "undo entry taken back: \"" + QString::fromStdString(before.undo[i - 1]) + "\"";
+    }
+    QStringList added;
+    for (std::size_t i = common; i < after.undo.size(); ++i) {
+        added << "\"" + QString::fromStdString(after.undo[i]) + "\"";
+    }
+    if (!added.isEmpty()) {
+        out << "undo entries added: " + added.join(", ");
+    }
+}
+
+}  // namespace
+
+QString countByType(const std::map<API_Guid, API_ElemTypeID>& elements) {
+    std::map<int, std::size_t> counts;
+    for (const auto& entry : elements) {
+        ++counts[static_cast<int>(entry.second)];
+    }
+    QStringList parts;
+    for (const auto& [type, count] : counts) {
+        QString name = elementTypeName(static_cast<API_ElemTypeID>(type));
+        if (type == API_ObjectID) {
+            name = "object";
+        }
+        parts << plural(count, name);
+    }
+    return parts.join(", ");
+}
+
+StateCapture captureState(Host& host, const toolkit::Driver& driver, int module) {
+    StateCapture state;
+    const short palette = PaletteView::panel(driver);
+    state.paletteExists = palette != 0;
+    state.paletteVisible = PaletteView::isVisible(palette);
+    state.paletteRows = PaletteView::rowLines(palette);
+    const Project& project = host.project();
+    for (const auto& [guid, record] : project.elements) {
+        state.elements.emplace(guid, record.element.header.typeID);
+        state.lockedElements.emplace(guid, record.element.header.locked);
+    }
+    for (const auto& [guid, group] : project.groups) {
+        state.groups.emplace(guid, group.members.size());
+    }
+    for (const auto& [id, db] : project.databases) {
+        state.databases.emplace(id, databaseLabel(db));
+    }
+    for (const API_GhostRecord& ghost : project.ghosts) {
+        const DatabaseRecord* shown = project.database(ghost.ghostDatabase);
+        const DatabaseRecord* in = project.database(ghost.parentDatabase);
+        state.ghosts << (shown ? databaseLabel(*shown) : QString("?")) + " behind " +
+                            (in ? databaseLabel(*in) : QString("?"));
+    }
+    const DatabaseRecord* window = project.database(project.currentWindow.id);
+    state.window = window != nullptr ? databaseLabel(*window) : windowTypeName(project.currentWindow.type);
+    state.story = project.currentStory;
+    state.undo = host.undoNames();
+    for (const MenuItemState& item : host.menuItems()) {
+        if (item.module == module) {
+            state.menus[qText(item.text)] = menuState(item.flags);
+        }
+    }
+    state.alerts = toolkit::Toolkit::instance().alerts().size();
+    state.contextMenus = toolkit::Toolkit::instance().menus().size();
+    return state;
+}
+
+QStringList describeChanges(const StateCapture& before, const StateCapture& after,
+                            const toolkit::Driver& driver) {
+    QStringList out;
+    describePalette(before, after, out);
+    describeElements(before, after, out);
+    describeDatabases(before, after, out);
+    if (before.window != after.window) {
+        out << "window: " + before.window + " -> " + after.window;
+    }
+    if (before.story != after.story) {
+        out << QString("story: %1 -> %2").arg(before.story).arg(after.story);
+    }
+    describeUndo(before, after, out);
+    for (const auto& [text, state] : after.menus) {
+        const auto it = before.menus.find(text);
+        if (it == before.menus.end() || it->second != state) {
+            out << "menu \"" + text + "\": " + state;
+        }
+    }
+    for (const QString& line : linesFrom(driver.renderAlerts(), before.alerts)) {
+        out << "alert: " + line;
+    }
+    for (const QString& line : linesFrom(driver.renderMenus(), before.contextMenus)) {
+        out << "context menu: " + line;
+    }
+    return out;
+}
+
+}  // namespace krx::sim::tool

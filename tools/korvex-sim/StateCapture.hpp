@@ -1,0 +1,52 @@
+#pragma once
+
+// What a person and the report care about in the host, captured before and after each step so that
+// the report can say what the step changed.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <map>
+#include <vector>
+
+#include "host/sim/Project.hpp"
+
+namespace krx::sim {
+class Host;
+}  // namespace krx::sim
+namespace krx::sim::toolkit {
+class Driver;
+}  // namespace krx::sim::toolkit
+
+namespace krx::sim::tool {
+
+struct StateCapture {
+    bool paletteExists = false;
+    bool paletteVisible = false;
+    QStringList paletteRows;  // PaletteView::rowLines
+    std::map<API_Guid, API_ElemTypeID> elements;
+    std::map<API_Guid, bool> lockedElements;
+    std::map<API_Guid, std::size_t> groups;  // members
+    std::map<API_DatabaseUnId, QString> databases;
+    QStringList ghosts;
+    QString window;
+    int story = 0;
+    std::vector<std::string> undo;
+    std::map<QString, QString> menus;  // menu item text -> "checked", "disabled", ...
+    std::size_t alerts = 0;
+    std::size_t contextMenus = 0;
+};
+
+// `module` is the add-on's resource module: only its menu items are read.
+StateCapture captureState(Host& host, const toolkit::Driver& driver, int module);
+
+// One line per change, in a fixed order: palette, elements, groups, databases, ghosts, window, story,
+// undo, menus, alerts and context menus shown.
+QStringList describeChanges(const StateCapture& before, const StateCapture& after,
+                            const toolkit::Driver& driver);
+
+// "2 cut planes, 4 pictures": a count per element type.
+QString countByType(const std::map<API_Guid, API_ElemTypeID>& elements);
+
+}  // namespace krx::sim::tool

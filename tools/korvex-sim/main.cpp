@@ -1,0 +1,138 @@
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include "tools/korvex-sim/OutputFolder.hpp"
+#include "tools/korvex-sim/Scenario.hpp"
+#include "tools/korvex-sim/SessionPlayer.hpp"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+const char* const kDescription =
+    "Plays a scripted session of a person and of Sorvane against the simulated Archicad with the Korvex\n"
+    "Lumivo bundle loaded, and writes what happened into the output folder:\n"
+    "  report.md         each step with what it changed, the palette as the person sees it at the end, the\n"
+    "                    menu's check marks and the host's leak report\n"
+    "  snapshot.json     the simulated host's whole state at the end\n"
+    "  KorvexLumivo.log  the add-on's debug log of this run\n"
+    "  *.svg             floor-plan.svg, and one picture per worksheet, section and elevation holding "
+    "pictures\n"
+    "  snapshots/NAME/   the same at each \"snapshot\" step\n"
+    "\n"
+    "The session runs in a private home and temporary folder under the output folder (sandbox/), never the\n"
+    "user's own ~/.Korvex or temporary folder. Relative paths in the scenario are taken from the scenario's\n"
+    "folder, which is also the session's working directory.\n"
+    "\n"
+    "SCENARIO is a JSON object: an optional \"project\" {\"stories\": [{\"index\", \"level\", \"name\"}],\n"
+    "\"layers\": [names], \"story\": index, \"window\": \"floor plan\" | \"3D\"} and \"steps\", an array of "
+    "objects\n"
+    "with \"do\" and its arguments (any step may carry a \"comment\"):\n"
+    "  menu {item}                 choose the add-on's menu item by its English text or resource id\n"
+    "  drop {file}                 Sorvane writes that interface file into ~/.Korvex; the host runs until "
+    "the\n"
+    "                              add-on has taken it and its commands have run (10 s at most)\n"
+    "  window {type, name}         switch the current window: floor plan, 3D, section, elevation, worksheet\n"
+    "                              (the last three by name)\n"
+    "  story {index}               go to a story\n"
+    "  select {rows}               select the palette rows with these element names\n"
+    "  choose {popup, entry}       choose in the sheet, reference or layer pop-up of the selected row\n"
+    "  import {rows}               click the Import column (of these rows, default the selected ones)\n"
+    "  contextMenu {command, rows} right-click the list and choose the command\n"
+    "  sort {column}               click a column's header\n"
+    "  search {text}               type into the search field and press Return\n"
+    "  answerAlert {button}        answer the next alert with that button\n"
+    "  settings {set, confirm}     open Settings, set the rows of these settings keys, confirm (default) or "
+    "close\n"
+    "  project {event, file}       new, open (file) or close the project\n"
+    "  undo                        choose Undo\n"
+    "  snapshot {name}             write the outputs into snapshots/NAME/ at this point\n"
+    "\n"
+    "Exit status: 0 when every step was carried out; 1 when one could not be (its number, text and the\n"
+    "reason on standard error; the outputs are written up to that step); 2 for a wrong command line or a\n"
+    "scenario that is not valid (the file, the JSON error's position or the offending step).";
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("korvex-sim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(kDescription));
+    parser.addHelpOption();
+    const QCommandLineOption outOption(
+        QStringLiteral("out"),
+        QStringLiteral("The output folder (default: korvex-sim-out in the working "
+                       "directory). A folder of an earlier run is emptied first."),
+        QStringLiteral("DIR"), QStringLiteral("korvex-sim-out"));
+    const QCommandLineOption bundleOption(
+        QStringLiteral("bundle"),
+        QStringLiteral("The add-on bundle to load (default: the bundle of this build, %1).")
+            .arg(QStringLiteral(KRX_DEFAULT_BUNDLE)),
+        QStringLiteral("PATH"), QStringLiteral(KRX_DEFAULT_BUNDLE));
+    const QCommandLineOption progressOption(QStringLiteral("progress"),
+                                            QStringLiteral("Print one line per step on standard error (the "
+                                                           "default when standard error is a terminal)."));
+    const QCommandLineOption settleOption(
+        QStringLiteral("settle"),
+        QStringLiteral(
+            "After a drop, how long the add-on must stay quiet before the next step (default 500)."),
+        QStringLiteral("MS"), QStringLiteral("500"));
+    parser.addOptions({outOption, bundleOption, progressOption, settleOption});
+    parser.addPositionalArgument(QStringLiteral("SCENARIO"), QStringLiteral("The scenario, a JSON file."));
+
+    const auto usage = [](const QString& message) {
+        std::cerr << "korvex-sim: " << message.toStdString() << "\nTry 'korvex-sim --help'." << std::endl;
+        return kExitUsage;
+    };
+    if (!parser.parse(QCoreApplication::arguments())) {
+        return usage(parser.errorText());
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        parser.process(app);  // prints the help and exits 0
+    }
+    if (parser.positionalArguments().size() != 1) {
+        return usage(parser.positionalArguments().isEmpty() ? "no SCENARIO given" : "one SCENARIO at a time");
+    }
+    bool settleOk = false;
+    const int settle = parser.value(settleOption).toInt(&settleOk);
+    if (!settleOk || settle < 0 || settle > 5000) {
+        return usage("--settle takes a number of milliseconds from 0 to 5000");
+    }
+    QString error;
+    const auto scenario = krx::sim::tool::readScenario(parser.positionalArguments().front(), &error);
+    if (!scenario) {
+        std::cerr << "korvex-sim: " << error.toStdString() << std::endl;
+        return kExitUsage;
+    }
+    const QString bundle = QFileInfo(parser.value(bundleOption)).absoluteFilePath();
+    if (!QFileInfo(bundle).isDir()) {
+        return usage("no bundle at " + bundle +
+                     (parser.isSet(bundleOption) ? "" : " (build the KorvexLumivo target)"));
+    }
+    // Resolved against the directory the tool was started in, before the session moves into the
+    // scenario's folder.
+    const auto output = krx::sim::tool::prepareOutputFolder(parser.value(outOption), &error);
+    if (!output) {
+        std::cerr << "korvex-sim: " << error.toStdString() << std::endl;
+        return kExitUsage;
+    }
+    krx::sim::tool::enterSandbox(*output);
+    QDir::setCurrent(scenario->folder);
+
+    krx::sim::tool::PlayerOptions options;
+    options.bundle = bundle;
+    options.drop.settle = std::chrono::milliseconds(settle);
+    if (parser.isSet(progressOption) || isatty(STDERR_FILENO) != 0) {
+        options.progress = &std::cerr;
+    }
+    krx::sim::tool::SessionPlayer player(*scenario, *output, options);
+    return player.run(std::cerr);
+}
