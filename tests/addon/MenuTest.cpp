@@ -1,0 +1,259 @@
+// The add-on's five menu items and the project events, as the person and the host use them.
+
+#include <gtest/gtest.h>
+
+#include <QJsonObject>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/api/ACAPinc.hpp"
+#include "host/sim/toolkit/PanelModel.hpp"
+#include "host/sim/toolkit/Toolkit.hpp"
+#include "resources/DialogItemIds.hpp"
+#include "resources/ResourceIds.hpp"
+#include "tests/addon/AddOnFixture.hpp"
+
+namespace krx::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+using sim::toolkit::Driver;
+using sim::toolkit::Toolkit;
+
+class MenuTest : public AddOnFixture {
+protected:
+    void SetUp() override {
+        AddOnFixture::SetUp();
+        loadAddOn();
+    }
+
+    // The palette's window; the session creates it hidden at start-up.
+    short palette() const { return driver_.findPanel(ID_PALETTE); }
+    bool paletteVisible() const {
+        const sim::toolkit::PanelModel* model = Toolkit::instance().panel(palette());
+        return model != nullptr && model->visible;
+    }
+    std::size_t paletteObservers() const {
+        const sim::toolkit::PanelModel* model = Toolkit::instance().panel(palette());
+        return model == nullptr ? 0 : model->observers.observers().size();
+    }
+    bool checked(Int16 menu) const { return (menuFlags(menu) & API_MenuItemChecked) != 0; }
+
+    // The log's lines written since the line count `from`.
+    Lines logSince(std::size_t from) const {
+        const Lines lines = logLines();
+        return from >= lines.size() ? Lines()
+                                    : Lines(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end());
+    }
+
+    // Waits until the example batch's two sections are rows of the palette.
+    bool waitForRows() {
+        return host().runUntil(
+            [&] {
+                const std::string seen = driver_.render(palette());
+                return seen.find("Hall north") != std::string::npos &&
+                       seen.find("Ground floor +1.20") != std::string::npos;
+            },
+            std::chrono::seconds(30));
+    }
+};
+
+TEST_F(MenuTest, TheReceptionItemsSwitchOnAndOffWithTheirCheckMark) {
+    struct Case {
+        Int16 menu;
+        const char* clicked;
+        const char* enabled;
+        const char* disabled;
+    };
+    const Case cases[] = {
+        {ID_MENU_RECEIVE_3D_POINTS, "menu 3d points clicked", "Enable 3d points", "Disable 3d points"},
+        {ID_MENU_RECEIVE_VIEWPORT, "menu viewport clicked", "Enable viewport", "Disable viewport"},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clicked);
+        std::size_t from = logLines().size();
+        ASSERT_TRUE(driver_.chooseMenuItem(c.menu, 1)) << driver_.lastError();
+        EXPECT_EQ(driver_.lastMenuResult(), NoError);
+        EXPECT_EQ(logSince(from), (Lines{"MenuCommandHandler", c.clicked, c.enabled}));
+        EXPECT_TRUE(checked(c.menu));
+
+        from = logLines().size();
+        ASSERT_TRUE(driver_.chooseMenuItem(c.menu, 1));
+        EXPECT_EQ(logSince(from), (Lines{"MenuCommandHandler", c.clicked, c.disabled}));
+        EXPECT_FALSE(checked(c.menu));
+    }
+}
+
+TEST_F(MenuTest, TheOrthophotosItemShowsAndHidesThePaletteAndOpensItsObserverOnce) {
+    start();
+    ASSERT_NE(palette(), 0) << "the session start creates the palette";
+    EXPECT_FALSE(paletteVisible());
+    const std::size_t withoutObserver = paletteObservers();
+    const bool visibleAfter[] = {true, false, true};
+    for (bool visible : visibleAfter) {
+        ASSERT_TRUE(driver_.chooseMenuItem(ID_MENU_ORTHOPHOTOS_WINDOW, 1)) << driver_.lastError();
+        EXPECT_EQ(paletteVisible(), visible);
+        EXPECT_EQ(checked(ID_MENU_ORTHOPHOTOS_WINDOW), visible);
+        EXPECT_EQ(paletteObservers(), withoutObserver + 1);
+    }
+    // The observer answers the palette's events: reopened, the palette has its resource's size again.
+    ASSERT_TRUE(driver_.resizePanel(palette(), 600, 400));
+    ASSERT_TRUE(driver_.chooseMenuItem(ID_MENU_ORTHOPHOTOS_WINDOW, 1));
+    ASSERT_TRUE(driver_.chooseMenuItem(ID_MENU_ORTHOPHOTOS_WINDOW, 1));
+    EXPECT_EQ(driver_.render(palette()).rfind("Palette \"Korvex Sorvane Orthophotos\" 600x320", 0), 0u)
+        << driver_.render(palette());
+}
+
+// New, New-and-reset and Open end the reception of height points, empty and hide the palette and
+// load the library into the new project; Close does the same but loads nothing. The viewport's
+// reception stays as it is.
+TEST_F(MenuTest, ProjectEventsResetReceptionAndThePalette) {
+    struct Case {
+        const char* name;
+        Lines lines;
+        bool libraryLoaded;
+    };
+    const Case cases[] = {
+        {"new",
+         {"New project clicked - go to next state", "New and reset project clicked - go to next state",
+          "Open project clicked", "Disable 3d points"},
+         true},
+        {"new and reset",
+         {"New and reset project clicked - go to next state", "Open project clicked", "Disable 3d points"},
+         true},
+        {"open", {"Open project clicked", "Disable 3d points"}, true},
+        {"close", {"Close project clicked", "Disable 3d points", "Hide Orthophoto window"}, false},
+    };
+    start();
+    const std::string saved = tmp() + "/saved.json";
+    ASSERT_EQ(host().saveProject(saved), NoError);
+    ASSERT_TRUE(driver_.chooseMenuItem(ID_MENU_RECEIVE_VIEWPORT, 1));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dropExampleBatch();
+        ASSERT_TRUE(waitForRows());
+        ASSERT_TRUE(driver_.chooseMenuItem(ID_MENU_RECEIVE_3D_POINTS, 1));
+        if (!paletteVisible()) {
+            ASSERT_TRUE(driver_.chooseMenuItem(ID_MENU_ORTHOPHOTOS_WINDOW, 1));
+        }
+        const std::size_t from = logLines().size();
+        if (c.name == std::string("new")) {
+            host().newProject(false);
+        } else if (c.name == std::string("new and reset")) {
+            host().newProject(true);
+        } else if (c.name == std::string("open")) {
+            ASSERT_EQ(host().openProject(saved), NoError);
+        } else {
+            host().closeProject();
+        }
+        const Lines logged = logSince(from);
+        EXPECT_EQ(Lines(logged.begin(), logged.begin() + static_cast<std::ptrdiff_t>(
+                                                             std::min(logged.size(), c.lines.size()))),
+                  c.lines);
+        const bool libraryLogged =
+            std::find(logged.begin(), logged.end(),
+                      "PlugIn Path: " + std::string(KRX_BUNDLE_DIR) + "/Contents/Resources/") != logged.end();
+        EXPECT_EQ(libraryLogged, c.libraryLoaded);
+        EXPECT_FALSE(checked(ID_MENU_RECEIVE_3D_POINTS));
+        EXPECT_TRUE(checked(ID_MENU_RECEIVE_VIEWPORT));
+        EXPECT_FALSE(checked(ID_MENU_ORTHOPHOTOS_WINDOW));
+        EXPECT_FALSE(paletteVisible());
+        EXPECT_EQ(driver_.render(palette()).find("Hall north"), std::string::npos)
+            << "the palette was emptied";
+        if (c.libraryLoaded) {
+            EXPECT_EQ(host().project().libraries.size(), 1u);
+        }
+    }
+}
+
+TEST_F(MenuTest, SettingsRunsTheDialogOrRefusesWithoutItsResource) {
+    start();
+    driver_.whenModalDialogOpens([](Driver& d, short dialog) {
+        d.toggleCheckItem(
+            dialog, KRX_SETTINGS_PROPERTY_LIST,
+            d.findAttributeRow(dialog, KRX_SETTINGS_PROPERTY_LIST, "Lock images after import:"));
+        EXPECT_TRUE(d.pressButton(dialog, KRX_SETTINGS_CONFIRM_BUTTON));
+    });
+    ASSERT_TRUE(driver_.chooseMenuItem(ID_MENU_SETTINGS, 1)) << driver_.lastError();
+    EXPECT_EQ(driver_.lastMenuResult(), NoError);
+    EXPECT_TRUE(std::filesystem::exists(settingsFilePath()));
+    EXPECT_TRUE(logHas("menu settings clicked"));
+    quitHost();
+}
+
+TEST_F(MenuTest, WithoutTheDialogResourceSettingsReturnsItsErrorAndChangesNothing) {
+    host().reset();
+    loadAddOn(bundleWithoutSettingsDialog());
+    start();
+    ASSERT_TRUE(driver_.chooseMenuItem(ID_MENU_SETTINGS, 1)) << driver_.lastError();
+    EXPECT_EQ(driver_.lastMenuResult(), -7003);
+    EXPECT_FALSE(std::filesystem::exists(settingsFilePath()));
+    EXPECT_EQ(Toolkit::instance().pendingModalScripts(), 0u);
+}
+
+// The translator answers in UTF-8; the menu texts reach the host's menu with every letter intact.
+TEST_F(MenuTest, TranslatedMenuTextsKeepTheirLettersBeyondAscii) {
+    struct Case {
+        const char* language;
+        std::vector<std::pair<Int16, std::u16string>> texts;
+    };
+    const Case cases[] = {
+        {"de",
+         {{ID_MENU_RECEIVE_3D_POINTS, u"3D-Punkte \u00FCbernehmen"},
+          {ID_MENU_ORTHOPHOTOS_WINDOW, u"Orthofotos \u00F6ffnen"},
+          {ID_MENU_RECEIVE_VIEWPORT, u"Blickwinkel \u00FCbernehmen"},
+          {ID_MENU_SETTINGS, u"Einstellungen f\u00FCr Stra\u00DFenpl\u00E4ne"},
+          {ID_MENU_INFO, u"Info"}}},
+        {"pl",
+         {{ID_MENU_RECEIVE_3D_POINTS, u"Odbi\u00F3r punkt\u00F3w 3D"},
+          {ID_MENU_ORTHOPHOTOS_WINDOW, u"Okno ortofotomap \u017Ar\u00F3d\u0142owych"},
+          {ID_MENU_RECEIVE_VIEWPORT, u"\u015Aled\u017A widok kamery"},
+          {ID_MENU_SETTINGS, u"Settings"},
+          {ID_MENU_INFO, u"Wersja wtyczki \u2013 \u0142\u0105cza"}}},
+    };
+    const std::string bundle = copyBundle();
+    for (const char* language : {"de", "pl"}) {
+        const std::string name = std::string("Lumivo_") + language + ".qm";
+        std::filesystem::copy_file(std::string(KRX_TEST_TRANSLATIONS_DIR) + "/" + name,
+                                   bundle + "/Contents/Resources/translations/" + name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        host().reset();
+        QJsonObject settings;
+        settings["language"] = c.language;
+        writeSettingsFile(settings);
+        loadAddOn(bundle);
+        driver_.answerNextAlert(1);
+        ASSERT_TRUE(driver_.chooseMenuItem(ID_MENU_INFO, 1)) << driver_.lastError();
+        EXPECT_TRUE(logHas("Loaded translation succesfully: true"));
+        for (const auto& [menu, text] : c.texts) {
+            const std::optional<sim::MenuItemState> item = host().menuItem(menu, 1);
+            ASSERT_TRUE(item.has_value());
+            EXPECT_EQ(item->text.ToU16String(), text) << menuText(menu);
+        }
+    }
+}
+
+// A section arrives while the palette was never opened: it waits in the palette's list, and quitting
+// ends everything without a leak or a fault.
+TEST_F(MenuTest, QuittingWithRowsInAPaletteNeverOpenedLeavesNothingBehind) {
+    start();
+    dropExampleBatch();
+    ASSERT_TRUE(waitForRows());
+    EXPECT_FALSE(paletteVisible());
+    quitHost();
+    EXPECT_EQ(logLines().back(), "");
+    EXPECT_TRUE(logHas("~SessionHandler End"));
+}
+
+}  // namespace
+}  // namespace krx::test
