@@ -138,7 +138,7 @@ TEST_F(KorvexSimPictures, EachTileIsDrawnInItsBoxTheRightWayUp) {
         }
         const QByteArray svg = krx::sim::tool::databaseSvg(project, worksheet);
         // JPEG is lossy: its colour is compared more loosely.
-        EXPECT_EQ(checkPictureColours(svg, 0.5, 12), QString()) << svg.left(400).toStdString();
+        EXPECT_EQ(checkPictureColours(svg, 12).toStdString(), "") << svg.left(400).toStdString();
 
         const std::vector<SvgImage> images = svgImages(svg);
         ASSERT_EQ(images.size(), c.tiles.size());
@@ -191,7 +191,7 @@ TEST_F(KorvexSimPictures, AWorksheetShowsItsTitleGroupAndGhost) {
     const std::vector<SvgImage> images = svgImages(svg);
     ASSERT_EQ(images.size(), 3u);
     EXPECT_EQ(std::count_if(images.begin(), images.end(), [](const SvgImage& i) { return i.ghost; }), 1);
-    EXPECT_EQ(checkPictureColours(svg), QString());
+    EXPECT_EQ(checkPictureColours(svg).toStdString(), "");
 
     // Drawn faintly: the ghost's green is lighter than the picture itself.
     const QImage rendered = renderSvg(svg);
@@ -250,7 +250,7 @@ TEST_F(KorvexSimPictures, TheFloorPlanShowsSectionsPointsAndTheCamera) {
         ASSERT_NE(withPrefix("point-"), texts.end());
         EXPECT_EQ(withPrefix("point-")->second, "+1.250");
         EXPECT_EQ(texts.count("camera"), perspective ? 1u : 0u);
-        EXPECT_EQ(checkPictureColours(svg), QString());
+        EXPECT_EQ(checkPictureColours(svg).toStdString(), "");
     }
 }
 

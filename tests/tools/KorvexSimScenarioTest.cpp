@@ -75,6 +75,8 @@ TEST_F(KorvexSimScenario, NamesTheFaultAndWhereItIs) {
          "{\"project\": {\"stories\": [{\"index\": 0, \"level\": 0, \"name\": \"A\"}, "
          "{\"index\": 2, \"level\": 3, \"name\": \"B\"}]}, \"steps\": []}",
          "story indices must follow each other"},
+        {"perspective that is no flag", "{\"project\": {\"perspective\": \"yes\"}, \"steps\": []}",
+         "\"project\".\"perspective\" must be true or false"},
         {"start window that cannot exist yet", "{\"project\": {\"window\": \"worksheet\"}, \"steps\": []}",
          "\"project\".\"window\" must be \"floor plan\" or \"3D\""},
     };
@@ -93,7 +95,7 @@ TEST_F(KorvexSimScenario, ResolvesFilesAgainstTheScenarioFolder) {
     const char* json = R"({
         "project": {"stories": [{"index": -1, "level": -3, "name": "Basement"},
                                 {"index": 0, "level": 0, "name": "Ground floor"}],
-                    "layers": ["Orthophotos"], "story": -1, "window": "3D"},
+                    "layers": ["Orthophotos"], "story": -1, "window": "3D", "perspective": true},
         "steps": [
             {"do": "drop", "file": "later/korvexplexa.vsq", "comment": "a later batch"},
             {"do": "project", "event": "open", "file": "./project.kpj"},
@@ -119,6 +121,7 @@ TEST_F(KorvexSimScenario, ResolvesFilesAgainstTheScenarioFolder) {
     EXPECT_EQ(scenario->project.story, -1);
     ASSERT_TRUE(scenario->project.window);
     EXPECT_EQ(scenario->project.window->type, "3D");
+    EXPECT_TRUE(scenario->project.perspective);
 }
 
 TEST_F(KorvexSimScenario, TheExampleSessionIsValid) {

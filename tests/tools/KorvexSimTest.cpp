@@ -64,6 +64,12 @@ TEST_F(KorvexSim, TheExampleSessionImportsAndShowsItsPictures) {
     ASSERT_TRUE(run.finished);
     ASSERT_FALSE(run.crashed) << run.err.toStdString();
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // The session ran in its own home and temporary folder (looked at before this test's own rendering
+    // below makes Qt's runtime folder in the temporary folder).
+    EXPECT_TRUE(entries(QString::fromStdString(home())).isEmpty())
+        << entries(QString::fromStdString(home())).join(' ').toStdString();
+    EXPECT_EQ(entries(QString::fromStdString(tmp())), QStringList{"out"});
+    EXPECT_TRUE(QFileInfo::exists(out + "/sandbox/home/.Korvex/KorvexLumivo/settings.json"));
 
     const int steps = readJson(simExamplesDir() + "/session.json").value("steps").toArray().size();
     const QString report = QString::fromUtf8(readAll(out + "/report.md"));
@@ -152,16 +158,10 @@ TEST_F(KorvexSim, TheExampleSessionImportsAndShowsItsPictures) {
     while (it.hasNext()) {
         const QString path = it.next();
         SCOPED_TRACE(path.toStdString());
-        EXPECT_EQ(checkPictureColours(readAll(path)), QString());
+        EXPECT_EQ(checkPictureColours(readAll(path)).toStdString(), "");
         ++checked;
     }
     EXPECT_GE(checked, 4);
-
-    // The session ran in its own home and temporary folder.
-    EXPECT_TRUE(entries(QString::fromStdString(home())).isEmpty())
-        << entries(QString::fromStdString(home())).join(' ').toStdString();
-    EXPECT_EQ(entries(QString::fromStdString(tmp())), QStringList{"out"});
-    EXPECT_TRUE(QFileInfo::exists(out + "/sandbox/home/.Korvex/KorvexLumivo/settings.json"));
 }
 
 TEST_F(KorvexSim, AStepThePersonCannotDoEndsTheSessionWithItsNumber) {

@@ -127,7 +127,22 @@ int strayPixels(const QImage& image, const std::vector<QRectF>& boxes, QColor co
     return stray;
 }
 
-QString checkPictureColours(const QByteArray& svg, double minCoverage, int tolerance) {
+QColor meanColour(const QImage& image, const QRect& area) {
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c(image.pixel(x, y));
+            r += c.red();
+            g += c.green();
+            b += c.blue();
+            ++n;
+        }
+    }
+    return n == 0 ? QColor() : QColor(qRound(r / n), qRound(g / n), qRound(b / n));
+}
+
+QString checkPictureColours(const QByteArray& svg, int tolerance, int meanTolerance) {
     const QImage rendered = renderSvg(svg);
     if (rendered.isNull()) {
         return "Qt Svg cannot read the picture";
@@ -137,22 +152,25 @@ QString checkPictureColours(const QByteArray& svg, double minCoverage, int toler
                  images.end());
     std::vector<QImage> decoded;
     for (const SvgImage& image : images) {
-        decoded.push_back(QImage::fromData(image.data));
+        decoded.push_back(QImage::fromData(image.data).convertToFormat(QImage::Format_RGB32));
         if (decoded.back().isNull()) {
             return image.id + ": the embedded image cannot be decoded";
         }
     }
     for (std::size_t i = 0; i < images.size(); ++i) {
+        // Inside: the box looks like the tile, on average (stretching smooths a texture's details).
+        const QRect inside =
+            images[i].box.toAlignedRect().adjusted(3, 3, -3, -3).intersected(rendered.rect());
+        const QColor expected = meanColour(decoded[i], decoded[i].rect());
+        const QColor seen = meanColour(rendered, inside);
+        if (inside.isEmpty() || !nearColour(seen, expected, meanTolerance)) {
+            return QString("%1: its box looks %2 on average, its image %3")
+                .arg(images[i].id, seen.name(), expected.name());
+        }
+        // Outside: the tile's own colour shows only where a picture holding it lies.
         const QColor colour = dominantColour(decoded[i]);
-        const double share = coverage(rendered, images[i].box, colour, tolerance);
-        // The share the colour has in the image itself, less what smoothing at its edges may take.
-        const double expected =
-            coverage(decoded[i], QRectF(decoded[i].rect()), colour, tolerance, 0) * minCoverage;
-        if (share < expected) {
-            return QString("%1: its colour %2 covers %3 of its box, expected at least %4")
-                .arg(images[i].id, colour.name())
-                .arg(share)
-                .arg(expected);
+        if (coverage(decoded[i], QRectF(decoded[i].rect()), colour, 0, 0) < 0.05) {
+            continue;  // a texture without a colour of its own
         }
         std::vector<QRectF> showing;
         for (std::size_t j = 0; j < images.size(); ++j) {

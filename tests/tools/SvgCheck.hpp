@@ -37,9 +37,10 @@ double coverage(const QImage& image, const QRectF& box, QColor colour, int toler
 int strayPixels(const QImage& image, const std::vector<QRectF>& boxes, QColor colour, int tolerance,
                 int outset = 2);
 
-// For each embedded image that is not part of a ghost: its dominant colour appears inside its box (at least
-// `minCoverage` of the box) and nowhere outside the boxes of the pictures whose images hold that colour.
-// Returns the first problem found, empty when there is none.
-QString checkPictureColours(const QByteArray& svg, double minCoverage = 0.5, int tolerance = 4);
+// For each embedded image that is not part of a ghost: its box looks like the image on average
+// (within `meanTolerance` per channel), and the image's own colour (the colour most of its pixels
+// have, when that is at least a twentieth of them) appears nowhere outside the boxes of the pictures
+// whose images hold it. Returns the first problem found, empty when there is none.
+QString checkPictureColours(const QByteArray& svg, int tolerance = 4, int meanTolerance = 12);
 
 }  // namespace krx::test

@@ -45,8 +45,7 @@ bool dropInterfaceFile(Host& host, const QString& source, const QString& korvexF
     }
 
     const auto remaining = [&] {
-        return std::chrono::ceil<std::chrono::milliseconds>(
-            std::max(end - Clock::now(), Clock::duration(0)));
+        return std::chrono::ceil<std::chrono::milliseconds>(std::max(end - Clock::now(), Clock::duration(0)));
     };
     if (!host.runUntil([&] { return !QFileInfo::exists(target); }, remaining())) {
         *reason =

@@ -284,9 +284,9 @@ bool checkProject(const QJsonValue& value, ProjectSetup& project, Checker& check
     }
     const QJsonObject object = value.toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        if (!QStringList{"stories", "layers", "story", "window"}.contains(it.key())) {
+        if (!QStringList{"stories", "layers", "story", "window", "perspective"}.contains(it.key())) {
             return checker.fail("\"project\" takes no \"" + it.key() +
-                                "\"; it takes stories, layers, story, window");
+                                "\"; it takes stories, layers, story, window, perspective");
         }
     }
     if (object.contains("stories")) {
@@ -332,6 +332,12 @@ bool checkProject(const QJsonValue& value, ProjectSetup& project, Checker& check
             return checker.fail("\"project\".\"window\" must be \"floor plan\" or \"3D\"");
         }
         project.window = WindowChoice{type, {}};
+    }
+    if (object.contains("perspective")) {
+        if (!object.value("perspective").isBool()) {
+            return checker.fail("\"project\".\"perspective\" must be true or false");
+        }
+        project.perspective = object.value("perspective").toBool();
     }
     return true;
 }

@@ -31,6 +31,7 @@ struct ProjectSetup {
     QStringList layers;               // added after the host's default layer
     std::optional<int> story;         // the current story
     std::optional<WindowChoice> window;
+    bool perspective = false;  // the 3D window shows a perspective rather than an axonometry
 };
 
 struct Step {

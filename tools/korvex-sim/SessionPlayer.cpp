@@ -48,6 +48,7 @@ bool SessionPlayer::setUp(QString* reason) {
         }
         project.currentStory = static_cast<Int16>(*setup.story);
     }
+    project.projection.isPersp = setup.perspective;
     if (setup.window && setup.window->type == "3D") {
         project.currentWindow = {APIWind_3DModelID, project.model3DId};
         project.currentDatabase = project.model3DId;

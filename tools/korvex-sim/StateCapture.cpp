@@ -2,8 +2,14 @@
 
 #include "host/sim/Host.hpp"
 #include "host/sim/toolkit/Driver.hpp"
+#include "host/sim/toolkit/ListModel.hpp"
 #include "tools/korvex-sim/PaletteView.hpp"
 #include "tools/korvex-sim/ProjectText.hpp"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <set>
 
@@ -36,9 +42,64 @@ QString rowName(const QString& line) {
     return line.section(" | ", 0, 0);
 }
 
+QString quotedList(const QStringList& names) {
+    return names.isEmpty() ? QString("none") : "\"" + names.join("\", \"") + "\"";
+}
+
+QString cameraText(const API_3DProjectionInfo& projection) {
+    if (!projection.isPersp) {
+        return "axonometric";
+    }
+    const API_PerspPars& p = projection.persp;
+    return QString::asprintf(
+        "perspective from (%.2f, %.2f, %.2f) to (%.2f, %.2f, %.2f), view cone %.1f degrees", p.pos.x, p.pos.y,
+        p.cameraZ, p.target.x, p.target.y, p.targetZ, p.viewCone);
+}
+
+// The add-on's settings file as the dialog wrote it into the session's home.
+void readSettingsFile(StateCapture& state) {
+    QFile file(QDir::homePath() + "/.Korvex/KorvexLumivo/settings.json");
+    state.settingsFileExists = file.open(QIODevice::ReadOnly);
+    if (!state.settingsFileExists) {
+        return;
+    }
+    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        QString value =
+            QString::fromUtf8(QJsonDocument(QJsonObject{{"v", it.value()}}).toJson(QJsonDocument::Compact));
+        state.settingsFile[it.key()] = value.mid(5, value.size() - 6);
+    }
+}
+
+void describeSettings(const StateCapture& before, const StateCapture& after, QStringList& out) {
+    if (!after.settingsFileExists) {
+        if (before.settingsFileExists) {
+            out << "settings file removed";
+        }
+        return;
+    }
+    QStringList changed;
+    for (const auto& [key, value] : after.settingsFile) {
+        const auto it = before.settingsFile.find(key);
+        if (!before.settingsFileExists) {
+            changed << key + " " + value;
+        } else if (it == before.settingsFile.end() || it->second != value) {
+            changed << key + " " + (it == before.settingsFile.end() ? QString("(none)") : it->second) +
+                           " -> " + value;
+        }
+    }
+    if (!changed.isEmpty()) {
+        out << (before.settingsFileExists ? "settings file: " : "settings file written: ") +
+                   changed.join(", ");
+    }
+}
+
 void describePalette(const StateCapture& before, const StateCapture& after, QStringList& out) {
     if (!before.paletteExists && after.paletteExists) {
         out << "palette built";
+    }
+    if (before.selectedRows != after.selectedRows) {
+        out << "palette selection: " + quotedList(after.selectedRows);
     }
     if (before.paletteVisible != after.paletteVisible) {
         out << (after.paletteVisible ? "palette shown" : "palette hidden");
@@ -169,6 +230,12 @@ StateCapture captureState(Host& host, const toolkit::Driver& driver, int module)
     state.paletteExists = palette != 0;
     state.paletteVisible = PaletteView::isVisible(palette);
     state.paletteRows = PaletteView::rowLines(palette);
+    if (const toolkit::ListModel* list = PaletteView::list(palette)) {
+        const QStringList names = PaletteView::rowNames(palette);
+        for (short row : list->selectedItems()) {
+            state.selectedRows << names.value(row - 1);
+        }
+    }
     const Project& project = host.project();
     for (const auto& [guid, record] : project.elements) {
         state.elements.emplace(guid, record.element.header.typeID);
@@ -189,6 +256,14 @@ StateCapture captureState(Host& host, const toolkit::Driver& driver, int module)
     const DatabaseRecord* window = project.database(project.currentWindow.id);
     state.window = window != nullptr ? databaseLabel(*window) : windowTypeName(project.currentWindow.type);
     state.story = project.currentStory;
+    state.camera = cameraText(project.projection);
+    for (const auto& [id, db] : project.databases) {
+        if (db.zoom) {
+            state.zooms[databaseLabel(db)] = QString::asprintf(
+                "x %.2f to %.2f, y %.2f to %.2f", db.zoom->xMin, db.zoom->xMax, db.zoom->yMin, db.zoom->yMax);
+        }
+    }
+    readSettingsFile(state);
     state.undo = host.undoNames();
     for (const MenuItemState& item : host.menuItems()) {
         if (item.module == module) {
@@ -212,6 +287,16 @@ QStringList describeChanges(const StateCapture& before, const StateCapture& afte
     if (before.story != after.story) {
         out << QString("story: %1 -> %2").arg(before.story).arg(after.story);
     }
+    if (before.camera != after.camera) {
+        out << "3D view: " + after.camera;
+    }
+    for (const auto& [label, box] : after.zooms) {
+        const auto it = before.zooms.find(label);
+        if (it == before.zooms.end() || it->second != box) {
+            out << "zoom of " + label + ": " + box;
+        }
+    }
+    describeSettings(before, after, out);
     describeUndo(before, after, out);
     for (const auto& [text, state] : after.menus) {
         const auto it = before.menus.find(text);

@@ -25,12 +25,17 @@ struct StateCapture {
     bool paletteExists = false;
     bool paletteVisible = false;
     QStringList paletteRows;  // PaletteView::rowLines
+    QStringList selectedRows;
     std::map<API_Guid, API_ElemTypeID> elements;
     std::map<API_Guid, bool> lockedElements;
     std::map<API_Guid, std::size_t> groups;  // members
     std::map<API_DatabaseUnId, QString> databases;
     QStringList ghosts;
     QString window;
+    QString camera;                           // the 3D window's view
+    std::map<QString, QString> zooms;         // database label -> zoomed box
+    std::map<QString, QString> settingsFile;  // key -> value as written; empty while there is no file
+    bool settingsFileExists = false;
     int story = 0;
     std::vector<std::string> undo;
     std::map<QString, QString> menus;  // menu item text -> "checked", "disabled", ...

@@ -23,6 +23,10 @@ constexpr const char* kElevationColour = "#c0392b";
 constexpr const char* kPointColour = "#138a36";
 constexpr const char* kCameraColour = "#8e44ad";
 constexpr const char* kGroupColour = "#0b7285";
+// Texts in blues rather than black and grey: scan tiles are mostly greys and earth tones, and nothing the
+// drawing adds should be taken for a tile's colour.
+constexpr const char* kTitleColour = "#1a2a5a";
+constexpr const char* kNoteColour = "#6b7a99";
 
 struct Bounds {
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
@@ -215,7 +219,7 @@ public:
         xml_.writeAttribute("viewBox", "0 0 " + num(canvas.width()) + " " + num(canvas.height()));
         xml_.writeTextElement("title", title);
         rect(0, 0, canvas.width(), canvas.height(), "white", "none");
-        text(kMargin, 30, title, "#000000", 18, "bold");
+        text(kMargin, 30, title, kTitleColour, 18, "bold");
     }
 
     void finish() {
@@ -392,9 +396,9 @@ void drawSectionLines(SvgWriter& svg, const Project& project) {
             }
             const QString name = qText(GS::UniString(s.name));
             const QString ref = qText(GS::UniString(s.refId));
-            svg.text(c.x(a.x), c.y(a.y) - 12,
-                     (cut ? "Section " : "Elevation ") + ref + (ref.isEmpty() ? "" : " ") + name, colour, 13,
-                     "bold");
+            // Above the middle of the line, where it stays inside the drawing whatever the line's length.
+            svg.text(mx, my - 12, (cut ? "Section " : "Elevation ") + ref + (ref.isEmpty() ? "" : " ") + name,
+                     colour, 13, "bold", "middle");
             xml.writeEndElement();
         }
     }
@@ -456,7 +460,7 @@ QByteArray render(const Project& project, const API_DatabaseUnId& database, cons
     for (std::size_t i = 0; i < ghosts.size(); ++i) {
         const DatabaseRecord* ghost = project.database(ghosts[i]);
         svg.text(kMargin, 52 + 14.0 * static_cast<double>(i), "Ghost behind: " + databaseLabel(*ghost),
-                 "#777777", 12);
+                 kNoteColour, 12);
         svg.xml().writeStartElement("g");
         svg.xml().writeAttribute("id", "ghost-" + guidText(ghosts[i].elemSetId));
         svg.xml().writeAttribute("opacity", "0.25");
