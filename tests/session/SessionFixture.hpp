@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
+#include "Sources/AddOn/OrthoPhotoGui/RowCommands.hpp"
 #include "diagnostics/DebugSingleton.hpp"
 #include "host/api/ACAPinc.hpp"
 #include "host/sim/Host.hpp"
@@ -88,11 +89,20 @@ inline GSErrCode registerSessionTestInterface() {
     return NoError;
 }
 
+// Whether the add-on installs the palette's own row commands instead of the stand-ins; chosen before
+// the first command makes the host initialise the add-on.
+inline bool& realRowCommands() {
+    static bool real = false;
+    return real;
+}
+
 inline GSErrCode initializeSessionTestAddOn() {
     ACAPI_Install_ModulCommandHandler(FourCC("KOBJ"), 1, Create_Object_CommandHandler);
     ACAPI_Install_ModulCommandHandler(FourCC("KVIE"), 1, Change_Viewport_CommandHandler);
-    ACAPI_Install_ModulCommandHandler(FourCC("KLYO"), 1, newRowStandIn);
-    return ACAPI_Install_ModulCommandHandler(FourCC("KREM"), 1, removeRowStandIn);
+    const bool real = realRowCommands();
+    ACAPI_Install_ModulCommandHandler(FourCC("KLYO"), 1, real ? Create_NewRow_CommandHandler : newRowStandIn);
+    return ACAPI_Install_ModulCommandHandler(FourCC("KREM"), 1,
+                                             real ? Remove_Row_CommandHandler : removeRowStandIn);
 }
 
 // Element texts of an interface file, as Sorvane writes them.
@@ -158,6 +168,7 @@ protected:
         krx::sim::toolkit::Toolkit::instance().reset();
         _krxsettings_.standardValues();
         rowCommands() = {};
+        realRowCommands() = false;
         krx::sim::InProcessAddOn addOn;
         addOn.bundlePath = KRX_SESSION_TEST_BUNDLE;
         addOn.registerInterface = &registerSessionTestInterface;
@@ -181,6 +192,7 @@ protected:
         host().reset();
         _krxsettings_.standardValues();
         rowCommands() = {};
+        realRowCommands() = false;
         log_.reset();
         IsolatedEnvironment::TearDown();
     }

@@ -102,6 +102,31 @@ TEST_F(SessionHandlerTest, ASectionIsAddedThenRemovedByItsUuid) {
     EXPECT_EQ(rowCommands().removed, std::vector<std::string>{kSectionA});
 }
 
+// With the palette's own row commands: the row appears with the section's copy, and goes again when
+// the section is announced unprocessed.
+TEST_F(SessionHandlerTest, ThePalettesRowCommandsTakeTheSectionCopyAndTheUuid) {
+    realRowCommands() = true;
+    startSession();
+    KorvexPalette* palette = KorvexPalette::GetInstance();
+    deliver({xml::section("North", kSectionA, true)});
+    ASSERT_TRUE(host().runUntil([&] { return palette->containsRow(kSectionA); }, std::chrono::seconds(30)));
+    ASSERT_EQ(palette->rows().GetSize(), 1u);
+    ASSERT_TRUE(palette->sectionNamed("North").has_value());
+    EXPECT_EQ(palette->sectionNamed("North")->UUID(), kSectionA);
+
+    deliver({xml::section("North", kSectionA, false)});
+    ASSERT_TRUE(host().runUntil([&] { return !palette->containsRow(kSectionA); }, std::chrono::seconds(30)));
+    EXPECT_EQ(palette->rows().GetSize(), 0u);
+    const auto posted = host().postedCommands();
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0].code, "KLYO");
+    EXPECT_EQ(posted[1].code, "KREM");
+    for (const PostedCommandRecord& command : posted) {
+        EXPECT_EQ(command.status, PostedCommandRecord::Status::Ran);
+        EXPECT_EQ(command.result, NoError);
+    }
+}
+
 // Sorvane's removal ticket reaches the palette only when the user asked for it with a true value.
 TEST_F(SessionHandlerTest, ARemovalTicketPostsOnlyWhenTheSettingIsTrueAndTheRowIsListed) {
     struct Case {
