@@ -110,6 +110,18 @@ void placeFloor(int count) {
     }
 }
 
+// The host's image check alone, which the add-on must make for every tile and the floor leaves out.
+void checkImages(int count) {
+    for (int i = 0; i < count; ++i) {
+        const IO::Location location(tiles()[static_cast<std::size_t>(i)].filePath.c_str());
+        UInt32 width = 0;
+        UInt32 height = 0;
+        if (GX::ImageBase::GetFileInfo(location, &width, &height) != NoError) {
+            throw std::runtime_error("a tile is no image");
+        }
+    }
+}
+
 template <void (*Place)(int)>
 void BM_PlaceTiles(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -126,25 +138,29 @@ void BM_PlaceTiles(benchmark::State& state) {
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Both in turn in every iteration, which a loaded machine disturbs less than two separate loops.
+// The three in turn in every iteration, which a loaded machine disturbs less than separate loops:
+// the floor, the host's image check alone, and the add-on's placement (which includes that check).
 void BM_PlaceOverFloor(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     tiles();
-    double addOn = 0;
-    double floor = 0;
+    double seconds[3] = {0, 0, 0};
+    void (*const lanes[3])(int) = {placeFloor, checkImages, placeWithAddOn};
     for (auto _ : state) {
-        for (const bool withAddOn : {false, true}) {
+        for (int lane = 0; lane < 3; ++lane) {
             freshHostWithWorksheet();
             const auto start = std::chrono::steady_clock::now();
-            withAddOn ? placeWithAddOn(count) : placeFloor(count);
+            lanes[lane](count);
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            (withAddOn ? addOn : floor) += took.count();
+            seconds[lane] += took.count();
         }
     }
     krx::sim::Host::instance().reset();
-    state.counters["ratio"] = addOn / floor;
-    state.counters["per_tile_us"] = addOn / static_cast<double>(state.iterations()) / count * 1e6;
-    state.counters["floor_per_tile_us"] = floor / static_cast<double>(state.iterations()) / count * 1e6;
+    const double perTile = 1e6 / static_cast<double>(state.iterations()) / count;
+    state.counters["floor_us"] = seconds[0] * perTile;
+    state.counters["check_us"] = seconds[1] * perTile;
+    state.counters["addon_us"] = seconds[2] * perTile;
+    state.counters["ratio"] = seconds[2] / seconds[0];
+    state.counters["ratio_wo_check"] = (seconds[2] - seconds[1]) / seconds[0];
 }
 
 // Peak resident memory each way adds while placing the sheet. The host keeps every picture's bytes,
@@ -176,5 +192,6 @@ BENCHMARK_TEMPLATE(BM_PlaceTiles, placeWithAddOn)
     ->Arg(1000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_PlaceTiles, placeFloor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_PlaceTiles, checkImages)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlaceOverFloor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlacePeakMemory)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlacePeakMemory)->Arg(100)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
