@@ -58,18 +58,20 @@ TEST_F(PaletteEvents, TheSearchSelectsTheRowsWhoseNameHoldsTheTextInAnyCase) {
         {"NORTH", {1, 2, 3}},  // at the start, in the middle, at the end
         {"all", {1, 5}},
         {"xyz", {}},
-        {"", {}},  // an empty search selects nothing
+        {"ŁĄK", {6}},  // the host's case rules cover the letters of the German and Polish texts
+        {"", {}},      // an empty search selects nothing
     };
     openPalette();
     addRows({makeSection("North wall", "{1}"), makeSection("Far northeast", "{2}"),
-             makeSection("Big NORTH", "{3}"), makeSection("South", "{4}"), makeSection("Hall", "{5}")});
+             makeSection("Big NORTH", "{3}"), makeSection("South", "{4}"), makeSection("Hall", "{5}"),
+             makeSection("Łąka", "{6}")});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         ASSERT_TRUE(driver.clickListItem(panel_, KRX_PALETTE_LIST, 4, kNameX));
         ASSERT_TRUE(driver.typeText(panel_, KRX_PALETTE_SEARCH_EDIT, c.text));
         ASSERT_TRUE(driver.pressButton(panel_, KRX_PALETTE_SEARCH_BUTTON));
         EXPECT_EQ(selectedRows(), c.selected);
-        EXPECT_EQ(shownNames().size(), 5u) << "the search neither filters nor reorders";
+        EXPECT_EQ(shownNames().size(), 6u) << "the search neither filters nor reorders";
     }
 }
 

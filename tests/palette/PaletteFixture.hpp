@@ -20,6 +20,7 @@
 #include "host/api/ACAPinc.hpp"
 #include "host/sim/Host.hpp"
 #include "host/sim/toolkit/Driver.hpp"
+#include "host/sim/toolkit/PanelModel.hpp"
 #include "host/sim/toolkit/Toolkit.hpp"
 #include "resources/DialogItemIds.hpp"
 #include "resources/ResourceIds.hpp"

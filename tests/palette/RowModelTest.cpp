@@ -111,6 +111,38 @@ TEST_F(RowModel, AFailedDeletionIsLoggedAndTheRowStillLeaves) {
     EXPECT_EQ(elementsOfType(API_CutPlaneID).size(), 1u);
 }
 
+TEST_F(RowModel, BulkChangesDrawTheListOnce) {
+    set(keys::kDeleteSection, false);
+    openPalette();
+    DG::ListBox list(*palette(), KRX_PALETTE_LIST);
+    const auto draws = [&] { return list.GetModel()->redrawCount; };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"rebuild",
+         [&] {
+             addRows({makeSection("A", "{1}"), makeSection("B", "{2}"), makeSection("C", "{3}")});
+         }},
+        {"deleting three rows",
+         [&] {
+             ASSERT_TRUE(driver.openListContextMenu(panel_, KRX_PALETTE_LIST, 0,
+                                                    Driver::chooseText("Delete selected from list")));
+         }},
+        {"clear", [&] { palette()->clear(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        if (std::string(what) == "deleting three rows") {
+            ASSERT_TRUE(driver.selectListItems(panel_, KRX_PALETTE_LIST, {1, 2, 3}));
+        }
+        const int before = draws();
+        change();
+        // The context menu's removals and the rebuild after them: suspended throughout, drawn at
+        // the end of each bracket.
+        EXPECT_LE(draws() - before, std::string(what) == "deleting three rows" ? 2 : 1);
+        EXPECT_GE(draws() - before, 1);
+    }
+    EXPECT_TRUE(shownNames().empty());
+}
+
 TEST_F(RowModel, ClearEmptiesTheListButKeepsTheMergers) {
     set(keys::kImportMerger, true);
     set(keys::kWarnAboutDuplicates, false);

@@ -23,8 +23,7 @@ void setMenuFlags(Int16 menuResID, GSFlags flags) {
     ACAPI_Interface(APIIo_SetMenuItemFlagsID, &item, &flags);
 }
 
-// Every item gets the flags of the first: the reception items start unchecked, so this also
-// clears the others' check marks.
+// Every item gets the same flags, so the other four take over the check mark of the first.
 void writeToAllMenus(GSFlags flags) {
     for (Int16 menu : kMenus) {
         setMenuFlags(menu, flags);
