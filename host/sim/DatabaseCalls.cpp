@@ -3,7 +3,6 @@
 
 #include "host/sim/HostState.hpp"
 
-using krx::sim::Call;
 using krx::sim::DatabaseRecord;
 using krx::sim::HostState;
 using krx::sim::Project;
@@ -176,28 +175,21 @@ GSErrCode database(HostState& s, API_DatabaseID code, void* par1, void* par2, vo
 }  // namespace
 
 GSErrCode ACAPI_Database(API_DatabaseID code, void* par1, void* par2, void* par3) {
-    Call call("ACAPI_Database", code);
-    if (call.refused()) {
-        return call.refusal();
-    }
-    Lock lock(state().mutex);
-    return call.done(database(state(), code, par1, par2, par3));
+    return krx::sim::hostCall("ACAPI_Database", code,
+                              [&](HostState& s) -> GSErrCode { return database(s, code, par1, par2, par3); });
 }
 
 GSErrCode ACAPI_Automate(API_AutomateID code, void* par1, void* /*par2*/, void* /*par3*/) {
-    Call call("ACAPI_Automate", code);
-    if (call.refused()) {
-        return call.refusal();
-    }
-    Lock lock(state().mutex);
-    if (code != APIDo_ChangeWindowID) {
-        return call.done(APIERR_NOTSUPPORTED);
-    }
-    const auto* window = static_cast<const API_WindowInfo*>(par1);
-    if (window == nullptr || window->typeID == APIWind_NoneID) {
-        return call.done(APIERR_BADPARS);
-    }
-    return call.done(krx::sim::changeWindow(state(), window->typeID, window->databaseUnId));
+    return krx::sim::hostCall("ACAPI_Automate", code, [&](HostState& s) -> GSErrCode {
+        if (code != APIDo_ChangeWindowID) {
+            return APIERR_NOTSUPPORTED;
+        }
+        const auto* window = static_cast<const API_WindowInfo*>(par1);
+        if (window == nullptr || window->typeID == APIWind_NoneID) {
+            return APIERR_BADPARS;
+        }
+        return krx::sim::changeWindow(s, window->typeID, window->databaseUnId);
+    });
 }
 
 namespace krx::sim {

@@ -4,14 +4,10 @@
 
 #include "host/sim/HostState.hpp"
 
-using krx::sim::Call;
 using krx::sim::HostState;
 using krx::sim::Project;
-using krx::sim::state;
 
 namespace {
-
-using Lock = std::lock_guard<std::recursive_mutex>;
 
 GSErrCode environment(HostState& s, API_EnvironmentID code, void* par1) {
     Project& project = s.project;
@@ -123,47 +119,37 @@ GSErrCode environment(HostState& s, API_EnvironmentID code, void* par1) {
 }  // namespace
 
 GSErrCode ACAPI_Environment(API_EnvironmentID code, void* par1, void* /*par2*/, void* /*par3*/) {
-    Call call("ACAPI_Environment", code);
-    if (call.refused()) {
-        return call.refusal();
-    }
-    Lock lock(state().mutex);
-    return call.done(environment(state(), code, par1));
+    return krx::sim::hostCall("ACAPI_Environment", code,
+                              [&](HostState& s) -> GSErrCode { return environment(s, code, par1); });
 }
 
 GSErrCode ACAPI_Attribute_GetNum(API_AttrTypeID typeID, API_AttributeIndex* count) {
-    Call call("ACAPI_Attribute_GetNum");
-    if (call.refused()) {
-        return call.refusal();
-    }
-    Lock lock(state().mutex);
-    if (typeID != API_LayerID || count == nullptr) {
-        return call.done(APIERR_BADPARS);
-    }
-    *count = static_cast<API_AttributeIndex>(state().project.layers.size());
-    return call.done(NoError);
+    return krx::sim::hostCall("ACAPI_Attribute_GetNum", 0, [&](HostState& s) -> GSErrCode {
+        if (typeID != API_LayerID || count == nullptr) {
+            return APIERR_BADPARS;
+        }
+        *count = static_cast<API_AttributeIndex>(s.project.layers.size());
+        return NoError;
+    });
 }
 
 GSErrCode ACAPI_Attribute_Get(API_Attribute* attribute) {
-    Call call("ACAPI_Attribute_Get");
-    if (call.refused()) {
-        return call.refusal();
-    }
-    Lock lock(state().mutex);
-    if (attribute == nullptr || attribute->header.typeID != API_LayerID) {
-        return call.done(APIERR_BADPARS);
-    }
-    const auto& layers = state().project.layers;
-    const API_AttributeIndex index = attribute->header.index;
-    if (index < 1 || index > static_cast<API_AttributeIndex>(layers.size())) {
-        return call.done(APIERR_BADINDEX);
-    }
-    const krx::sim::LayerRecord& layer = layers[static_cast<std::size_t>(index - 1)];
-    if (layer.deleted) {
-        return call.done(APIERR_DELETED);
-    }
-    std::memset(attribute->header.name, 0, sizeof attribute->header.name);
-    std::strncpy(attribute->header.name, layer.name.c_str(), sizeof attribute->header.name - 1);
-    attribute->layer = {};
-    return call.done(NoError);
+    return krx::sim::hostCall("ACAPI_Attribute_Get", 0, [&](HostState& s) -> GSErrCode {
+        if (attribute == nullptr || attribute->header.typeID != API_LayerID) {
+            return APIERR_BADPARS;
+        }
+        const auto& layers = s.project.layers;
+        const API_AttributeIndex index = attribute->header.index;
+        if (index < 1 || index > static_cast<API_AttributeIndex>(layers.size())) {
+            return APIERR_BADINDEX;
+        }
+        const krx::sim::LayerRecord& layer = layers[static_cast<std::size_t>(index - 1)];
+        if (layer.deleted) {
+            return APIERR_DELETED;
+        }
+        std::memset(attribute->header.name, 0, sizeof attribute->header.name);
+        std::strncpy(attribute->header.name, layer.name.c_str(), sizeof attribute->header.name - 1);
+        attribute->layer = {};
+        return NoError;
+    });
 }

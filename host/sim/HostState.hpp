@@ -168,6 +168,19 @@ private:
     GSErrCode refusal_ = NoError;
 };
 
+// The prologue of the host calls that work on the host's state: the call is recorded, refused on
+// another thread or for an injected fault, and otherwise `body` runs with the state locked; what it
+// returns is the call's recorded result. Each call keeps its own refusals in its body.
+template <typename Body>
+GSErrCode hostCall(const char* function, GSType selector, Body&& body) {
+    Call call(function, selector);
+    if (call.refused()) {
+        return call.refusal();
+    }
+    std::lock_guard<std::recursive_mutex> lock(state().mutex);
+    return call.done(body(state()));
+}
+
 // Name of a selector ("APIDb_ChangeCurrentDatabaseID"), or empty for an unknown code.
 std::string selectorName(GSType selector);
 // The names a call answers to, for faults and counts, most particular first: "ACAPI_Database:CDAT",
@@ -208,6 +221,8 @@ void discardQueue();
 GSHandle allocateHandle(GSSize size, Allocation::Kind kind);
 void releaseHandle(GSHandle handle);
 GSPtr allocatePtr(GSSize size);
+// A pointer block holding `coords`, as a memo hands it out; null for none.
+API_Coord* copyCoords(const std::vector<API_Coord>& coords);
 // Releases a block the host handed out, as the host itself does (not recorded as the add-on's
 // call); false when it is no block of that kind.
 bool releaseOwnHandle(GSHandle handle);

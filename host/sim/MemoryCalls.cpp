@@ -43,6 +43,16 @@ GSPtr allocatePtr(GSSize size) {
     return ptr;
 }
 
+API_Coord* copyCoords(const std::vector<API_Coord>& coords) {
+    if (coords.empty()) {
+        return nullptr;
+    }
+    auto* block =
+        reinterpret_cast<API_Coord*>(allocatePtr(static_cast<GSSize>(coords.size() * sizeof(API_Coord))));
+    std::memcpy(block, coords.data(), coords.size() * sizeof(API_Coord));
+    return block;
+}
+
 namespace {
 
 const Allocation* find(const void* block, Allocation::Kind kind) {

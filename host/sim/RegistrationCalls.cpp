@@ -4,6 +4,7 @@
 using krx::sim::AddOnPhase;
 using krx::sim::AddOnRecord;
 using krx::sim::Call;
+using krx::sim::HostState;
 using krx::sim::MenuRecord;
 using krx::sim::state;
 
@@ -45,58 +46,55 @@ krx::sim::MenuItemRecord* findItem(const void* par1) {
 
 GSErrCode ACAPI_Register_Menu(Int16 menuStrResID, Int16 promptStrResID, APIMenuCodeID menuPosCode,
                               GSFlags menuFlags) {
-    Call call("ACAPI_Register_Menu");
-    if (call.refused()) {
-        return call.refusal();
-    }
-    Lock lock(state().mutex);
-    AddOnRecord* addOn = state().callingAddOn();
-    if (addOn == nullptr || addOn->phase != AddOnPhase::Registering) {
-        return call.done(APIERR_REFUSEDCMD);
-    }
-    if (menuPosCode != MenuCode_UserDef || addOn->resources.stringCount(menuStrResID) == 0) {
-        return call.done(APIERR_BADPARS);
-    }
-    int group = 0;
-    std::size_t offset = 0;
-    for (const MenuRecord& menu : state().menus) {
-        if (menu.module == addOn->module && menu.menuResID == menuStrResID) {
-            return call.done(APIERR_BADPARS);
+    return krx::sim::hostCall("ACAPI_Register_Menu", 0, [&](HostState& s) -> GSErrCode {
+        AddOnRecord* addOn = s.callingAddOn();
+        if (addOn == nullptr || addOn->phase != AddOnPhase::Registering) {
+            return APIERR_REFUSEDCMD;
         }
-    }
-    if ((menuFlags & MenuFlag_InsertIntoSame) != 0) {
-        for (const MenuRecord& menu : state().menus) {
-            if (menu.module == addOn->module) {
-                group = menu.group;
+        if (menuPosCode != MenuCode_UserDef || addOn->resources.stringCount(menuStrResID) == 0) {
+            return APIERR_BADPARS;
+        }
+        int group = 0;
+        std::size_t offset = 0;
+        for (const MenuRecord& menu : s.menus) {
+            if (menu.module == addOn->module && menu.menuResID == menuStrResID) {
+                return APIERR_BADPARS;
             }
         }
-    }
-    if (group == 0) {
-        group = state().nextMenuGroup++;
-    }
-    // A host menu made of several registrations numbers its items in sequence; the prompt list
-    // describes the whole host menu in that order.
-    for (const MenuRecord& menu : state().menus) {
-        if (menu.group == group) {
-            offset += menu.items.size();
+        if ((menuFlags & MenuFlag_InsertIntoSame) != 0) {
+            for (const MenuRecord& menu : s.menus) {
+                if (menu.module == addOn->module) {
+                    group = menu.group;
+                }
+            }
         }
-    }
-    MenuRecord record;
-    record.menuResID = menuStrResID;
-    record.promptResID = promptStrResID;
-    record.registrationFlags = menuFlags;
-    record.module = addOn->module;
-    record.group = group;
-    const int count = addOn->resources.stringCount(menuStrResID);
-    for (int i = 1; i <= count; ++i) {
-        krx::sim::MenuItemRecord item;
-        item.text = GS::UniString(addOn->resources.indString(menuStrResID, i).value_or(""), GS::CC_UTF8);
-        const auto prompt = addOn->resources.indString(promptStrResID, static_cast<int>(offset) + i);
-        item.prompt = GS::UniString(prompt.value_or(""), GS::CC_UTF8);
-        record.items.push_back(item);
-    }
-    state().menus.push_back(record);
-    return call.done(NoError);
+        if (group == 0) {
+            group = s.nextMenuGroup++;
+        }
+        // A host menu made of several registrations numbers its items in sequence; the prompt list
+        // describes the whole host menu in that order.
+        for (const MenuRecord& menu : s.menus) {
+            if (menu.group == group) {
+                offset += menu.items.size();
+            }
+        }
+        MenuRecord record;
+        record.menuResID = menuStrResID;
+        record.promptResID = promptStrResID;
+        record.registrationFlags = menuFlags;
+        record.module = addOn->module;
+        record.group = group;
+        const int count = addOn->resources.stringCount(menuStrResID);
+        for (int i = 1; i <= count; ++i) {
+            krx::sim::MenuItemRecord item;
+            item.text = GS::UniString(addOn->resources.indString(menuStrResID, i).value_or(""), GS::CC_UTF8);
+            const auto prompt = addOn->resources.indString(promptStrResID, static_cast<int>(offset) + i);
+            item.prompt = GS::UniString(prompt.value_or(""), GS::CC_UTF8);
+            record.items.push_back(item);
+        }
+        s.menus.push_back(record);
+        return NoError;
+    });
 }
 
 GSErrCode ACAPI_Register_SupportedService(GSType cmdID, Int32 cmdVersion) {
@@ -119,22 +117,19 @@ GSErrCode ACAPI_Register_SupportedService(GSType cmdID, Int32 cmdVersion) {
 }
 
 GSErrCode ACAPI_Install_MenuHandler(Int16 menuStrResID, APIMenuCommandProc* handlerProc) {
-    Call call("ACAPI_Install_MenuHandler");
-    if (call.refused()) {
-        return call.refusal();
-    }
-    Lock lock(state().mutex);
-    AddOnRecord* addOn = state().callingAddOn();
-    if (addOn == nullptr || !addOn->loaded || addOn->phase == AddOnPhase::Registering) {
-        return call.done(APIERR_REFUSEDCMD);
-    }
-    for (MenuRecord& menu : state().menus) {
-        if (menu.module == addOn->module && menu.menuResID == menuStrResID) {
-            menu.handler = handlerProc;
-            return call.done(handlerProc == nullptr ? APIERR_BADPARS : NoError);
+    return krx::sim::hostCall("ACAPI_Install_MenuHandler", 0, [&](HostState& s) -> GSErrCode {
+        AddOnRecord* addOn = s.callingAddOn();
+        if (addOn == nullptr || !addOn->loaded || addOn->phase == AddOnPhase::Registering) {
+            return APIERR_REFUSEDCMD;
         }
-    }
-    return call.done(APIERR_BADPARS);
+        for (MenuRecord& menu : s.menus) {
+            if (menu.module == addOn->module && menu.menuResID == menuStrResID) {
+                menu.handler = handlerProc;
+                return handlerProc == nullptr ? APIERR_BADPARS : NoError;
+            }
+        }
+        return APIERR_BADPARS;
+    });
 }
 
 GSErrCode ACAPI_Install_ModulCommandHandler(GSType cmdID, Int32 cmdVersion,
@@ -158,35 +153,29 @@ GSErrCode ACAPI_Install_ModulCommandHandler(GSType cmdID, Int32 cmdVersion,
 }
 
 GSErrCode ACAPI_KeepInMemory(bool keepIt) {
-    Call call("ACAPI_KeepInMemory");
-    if (call.refused()) {
-        return call.refusal();
-    }
-    Lock lock(state().mutex);
-    AddOnRecord* addOn = state().callingAddOn();
-    if (addOn == nullptr || !addOn->loaded) {
-        return call.done(APIERR_REFUSEDCMD);
-    }
-    addOn->keepInMemory = keepIt;
-    return call.done(NoError);
+    return krx::sim::hostCall("ACAPI_KeepInMemory", 0, [&](HostState& s) -> GSErrCode {
+        AddOnRecord* addOn = s.callingAddOn();
+        if (addOn == nullptr || !addOn->loaded) {
+            return APIERR_REFUSEDCMD;
+        }
+        addOn->keepInMemory = keepIt;
+        return NoError;
+    });
 }
 
 GSErrCode ACAPI_Notify_CatchProjectEvent(GSFlags eventTypes, APIProjectEventHandlerProc* handlerProc) {
-    Call call("ACAPI_Notify_CatchProjectEvent");
-    if (call.refused()) {
-        return call.refusal();
-    }
-    Lock lock(state().mutex);
-    AddOnRecord* addOn = state().callingAddOn();
-    if (addOn == nullptr || !addOn->loaded) {
-        return call.done(APIERR_REFUSEDCMD);
-    }
-    if (eventTypes != 0 && handlerProc == nullptr) {
-        return call.done(APIERR_BADPARS);
-    }
-    addOn->eventMask = eventTypes;
-    addOn->eventHandler = eventTypes == 0 ? nullptr : handlerProc;
-    return call.done(NoError);
+    return krx::sim::hostCall("ACAPI_Notify_CatchProjectEvent", 0, [&](HostState& s) -> GSErrCode {
+        AddOnRecord* addOn = s.callingAddOn();
+        if (addOn == nullptr || !addOn->loaded) {
+            return APIERR_REFUSEDCMD;
+        }
+        if (eventTypes != 0 && handlerProc == nullptr) {
+            return APIERR_BADPARS;
+        }
+        addOn->eventMask = eventTypes;
+        addOn->eventHandler = eventTypes == 0 ? nullptr : handlerProc;
+        return NoError;
+    });
 }
 
 GSResModule ACAPI_GetOwnResModule(void) {
@@ -200,42 +189,37 @@ GSResModule ACAPI_GetOwnResModule(void) {
 }
 
 GSErrCode ACAPI_GetOwnLocation(IO::Location* ownFileLoc) {
-    Call call("ACAPI_GetOwnLocation");
-    if (call.refused()) {
-        return call.refusal();
-    }
-    Lock lock(state().mutex);
-    AddOnRecord* addOn = state().callingAddOn();
-    if (ownFileLoc == nullptr || addOn == nullptr) {
-        return call.done(APIERR_BADPARS);
-    }
-    *ownFileLoc = IO::Location(GS::UniString(addOn->bundlePath, GS::CC_UTF8));
-    return call.done(NoError);
+    return krx::sim::hostCall("ACAPI_GetOwnLocation", 0, [&](HostState& s) -> GSErrCode {
+        AddOnRecord* addOn = s.callingAddOn();
+        if (ownFileLoc == nullptr || addOn == nullptr) {
+            return APIERR_BADPARS;
+        }
+        *ownFileLoc = IO::Location(GS::UniString(addOn->bundlePath, GS::CC_UTF8));
+        return NoError;
+    });
 }
 
 GSErrCode ACAPI_Interface(API_InterfaceID code, void* par1, void* par2, void* /*par3*/) {
-    Call call("ACAPI_Interface", code);
-    if (call.refused()) {
-        return call.refusal();
-    }
-    Lock lock(state().mutex);
-    krx::sim::MenuItemRecord* item = findItem(par1);
-    if (item == nullptr || par2 == nullptr) {
-        return call.done(APIERR_BADPARS);
-    }
-    switch (code) {
-        case APIIo_GetMenuItemFlagsID:
-            *static_cast<GSFlags*>(par2) = item->flags;
-            return call.done(NoError);
-        case APIIo_SetMenuItemFlagsID:
-            item->flags = *static_cast<const GSFlags*>(par2) & (API_MenuItemDisabled | API_MenuItemChecked);
-            return call.done(NoError);
-        case APIIo_GetMenuItemTextID:
-            *static_cast<GS::UniString*>(par2) = item->text;
-            return call.done(NoError);
-        case APIIo_SetMenuItemTextID:
-            item->text = *static_cast<const GS::UniString*>(par2);
-            return call.done(NoError);
-    }
-    return call.done(APIERR_NOTSUPPORTED);
+    return krx::sim::hostCall("ACAPI_Interface", code, [&](HostState&) -> GSErrCode {
+        krx::sim::MenuItemRecord* item = findItem(par1);
+        if (item == nullptr || par2 == nullptr) {
+            return APIERR_BADPARS;
+        }
+        switch (code) {
+            case APIIo_GetMenuItemFlagsID:
+                *static_cast<GSFlags*>(par2) = item->flags;
+                return NoError;
+            case APIIo_SetMenuItemFlagsID:
+                item->flags =
+                    *static_cast<const GSFlags*>(par2) & (API_MenuItemDisabled | API_MenuItemChecked);
+                return NoError;
+            case APIIo_GetMenuItemTextID:
+                *static_cast<GS::UniString*>(par2) = item->text;
+                return NoError;
+            case APIIo_SetMenuItemTextID:
+                item->text = *static_cast<const GS::UniString*>(par2);
+                return NoError;
+        }
+        return APIERR_NOTSUPPORTED;
+    });
 }
