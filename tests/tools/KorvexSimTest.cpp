@@ -164,6 +164,77 @@ TEST_F(KorvexSim, TheExampleSessionImportsAndShowsItsPictures) {
     EXPECT_GE(checked, 4);
 }
 
+// Copies the example batch, so that a scenario of the test's own can lie beside it.
+bool copyExamples(const QString& to) {
+    QDirIterator it(simExamplesDir(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString target = to + from.mid(simExamplesDir().size());
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(from, target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(KorvexSim, EveryKindOfStepReachesTheAddOnOrTheHost) {
+    const QString hall = tmpPath("hall");
+    ASSERT_TRUE(copyExamples(hall));
+    writeScenario("hall/steps.json", R"({"project": {"layers": ["Orthophotos"]}, "steps": [
+        {"do": "menu", "item": 32503},
+        {"do": "drop", "file": "korvexplexa.vsq"},
+        {"do": "sort", "column": "Element name"},
+        {"do": "search", "text": "NORTH"},
+        {"do": "select", "rows": ["Ground floor +1.20"]},
+        {"do": "select", "rows": ["Hall north"]},
+        {"do": "choose", "popup": "sheet", "entry": "shading"},
+        {"do": "choose", "popup": "reference", "entry": "(new) Elevation - Hall north"},
+        {"do": "import", "rows": ["Hall north"]},
+        {"do": "window", "type": "worksheet", "name": "Hall north shading"},
+        {"do": "window", "type": "elevation", "name": "Hall north"},
+        {"do": "story", "index": 1},
+        {"do": "contextMenu", "command": "Delete selected from list", "rows": ["Ground floor +1.20"]},
+        {"do": "settings", "set": {"lockImages": false}, "confirm": false},
+        {"do": "project", "event": "close"}
+    ]})");
+    const QString out = tmpPath("out");
+    const SimRun run =
+        runSim({"hall/steps.json", "--out", "out", "--settle", "1500"}, QString::fromStdString(tmp()));
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString report = QString::fromUtf8(readAll(out + "/report.md"));
+    struct Expected {
+        int step;
+        const char* line;
+    };
+    const Expected expected[] = {
+        {1, "- palette shown"},
+        {2, "- palette row added: \"Hall north\""},
+        {3, "- palette rows now in the order "},
+        {4, "- palette selection: \"Hall north\""},
+        {5, "- palette selection: \"Ground floor +1.20\""},
+        {9, "- elements created: 1 elevation, 4 pictures"},
+        {9, "- database created: worksheet \"Hall north shading\""},
+        {10, " -> worksheet \"Hall north shading\""},
+        {11, " -> elevation \""},
+        {12, "- story: 0 -> 1"},
+        {12, "-> floor plan"},
+        {13, "- palette row removed: \"Ground floor +1.20\""},
+        {13, "- context menu: Menu \"-\": "},
+        {14, "- no visible change"},
+        {15, "- palette hidden"},
+        {15, "- elements deleted: 1 elevation, 4 pictures"},
+    };
+    for (const Expected& e : expected) {
+        const QString section = stepSection(report, e.step);
+        EXPECT_NE(section.indexOf(QString::fromUtf8(e.line)), -1)
+            << "step " << e.step << " lacks: " << e.line << "\n"
+            << section.toStdString();
+    }
+    // The dialog was closed without its button: the settings file was never written.
+    EXPECT_FALSE(QFileInfo::exists(out + "/sandbox/home/.Korvex/KorvexLumivo/settings.json"));
+}
+
 TEST_F(KorvexSim, AStepThePersonCannotDoEndsTheSessionWithItsNumber) {
     const QString scenario = writeScenario("failing/session.json", R"({"steps": [
         {"do": "menu", "item": "Orthophotos window"},

@@ -93,6 +93,9 @@ QString reportMarkdown(const ReportData& data) {
         out += "## Alerts nobody answered\n\nThe host pressed their first button.\n\n" +
                bullets(data.unansweredAlerts, "") + "\n";
     }
+    if (!data.outputErrors.isEmpty()) {
+        out += "## Outputs not written\n\n" + bullets(data.outputErrors, "") + "\n";
+    }
     out += "## Toolkit faults\n\n" + bullets(data.toolkitFaults, "none") + "\n";
     out += "## Host calls refused off the main thread\n\n" + bullets(data.offMainThreadCalls, "none") + "\n";
     if (data.leakReportTaken) {

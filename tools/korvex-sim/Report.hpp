@@ -40,6 +40,7 @@ struct ReportData {
     QStringList toolkitFaults;
     QStringList offMainThreadCalls;
     QStringList unansweredAlerts;
+    QStringList outputErrors;  // outputs that could not be written
 };
 
 QString reportMarkdown(const ReportData& data);

@@ -2,9 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
-#include <ostream>
+#include <iostream>
 
 #include "host/sim/Host.hpp"
 #include "tools/korvex-sim/PaletteView.hpp"
@@ -233,13 +234,21 @@ void SessionPlayer::writeOutputs(const QString& folder, bool final, const QStrin
     data.snapshotName = snapshotName;
     data.pictures = writePictures(host_.project(), folder, &error);
     if (!error.isEmpty()) {
-        data.toolkitFaults << "(korvex-sim) " + error;
+        data.outputErrors << error;
     }
-    writeFile(folder + "/report.md", reportMarkdown(data).toUtf8());
-    writeFile(folder + "/snapshot.json", QByteArray::fromStdString(host_.snapshotJson()));
+    if (!writeFile(folder + "/snapshot.json", QByteArray::fromStdString(host_.snapshotJson()))) {
+        data.outputErrors << folder + "/snapshot.json";
+    }
     const QString log = folder + "/KorvexLumivo.log";
     QFile::remove(log);
-    QFile::copy(output_.logFile(), log);
+    if (QFileInfo::exists(output_.logFile()) && !QFile::copy(output_.logFile(), log)) {
+        data.outputErrors << log;
+    }
+    // Last, so that it names whatever else could not be written.
+    if (!writeFile(folder + "/report.md", reportMarkdown(data).toUtf8())) {
+        std::cerr << "korvex-sim: " << (folder + "/report.md").toStdString() << " cannot be written"
+                  << std::endl;
+    }
 }
 
 }  // namespace krx::sim::tool

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <set>
 
 namespace krx::sim::tool {
@@ -123,6 +124,19 @@ void describePalette(const StateCapture& before, const StateCapture& after, QStr
         if (seen.count(rowName(line)) == 0) {
             out << "palette row removed: " + rowName(line);
         }
+    }
+    // The same rows in another order: a sort.
+    QStringList oldOrder;
+    QStringList newOrder;
+    for (const QString& line : before.paletteRows) {
+        oldOrder << rowName(line);
+    }
+    for (const QString& line : after.paletteRows) {
+        newOrder << rowName(line);
+    }
+    if (oldOrder != newOrder &&
+        std::is_permutation(oldOrder.begin(), oldOrder.end(), newOrder.begin(), newOrder.end())) {
+        out << "palette rows now in the order " + newOrder.join(", ");
     }
 }
 
