@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,22 @@
 namespace krx::test {
 
 using sim::toolkit::Toolkit;
+
+std::string missingInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
+    auto at = lines.begin();
+    for (const std::string& wanted : expected) {
+        const bool prefix = !wanted.empty() && wanted.back() == '*';
+        const std::string text = prefix ? wanted.substr(0, wanted.size() - 1) : wanted;
+        at = std::find_if(at, lines.end(), [&](const std::string& line) {
+            return prefix ? line.rfind(text, 0) == 0 : line == text;
+        });
+        if (at == lines.end()) {
+            return wanted;
+        }
+        ++at;
+    }
+    return {};
+}
 
 void AddOnFixture::SetUp() {
     IsolatedEnvironment::SetUp();

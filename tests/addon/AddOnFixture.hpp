@@ -17,6 +17,11 @@
 
 namespace krx::test {
 
+// Whether the expected lines occur in `lines` in this order, each after the one before (other lines
+// may come between); a line ending in "*" matches any line with that beginning. Returns the first
+// expected line not found, or the empty text.
+std::string missingInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected);
+
 class AddOnFixture : public IsolatedEnvironment {
 protected:
     void SetUp() override;

@@ -24,24 +24,6 @@ const Lines kFooter = {"", "End PlugIn", std::string(40, '-'), "", "", ""};
 constexpr Int16 kMenus[] = {ID_MENU_RECEIVE_3D_POINTS, ID_MENU_ORTHOPHOTOS_WINDOW, ID_MENU_RECEIVE_VIEWPORT,
                             ID_MENU_SETTINGS, ID_MENU_INFO};
 
-// Where each expected line is found in `lines`, in order, each after the one before; a line ending
-// in "*" matches any line with that beginning. Returns the first expected line not found.
-std::string missingInOrder(const Lines& lines, const Lines& expected) {
-    auto at = lines.begin();
-    for (const std::string& wanted : expected) {
-        const bool prefix = !wanted.empty() && wanted.back() == '*';
-        const std::string text = prefix ? wanted.substr(0, wanted.size() - 1) : wanted;
-        at = std::find_if(at, lines.end(), [&](const std::string& line) {
-            return prefix ? line.rfind(text, 0) == 0 : line == text;
-        });
-        if (at == lines.end()) {
-            return wanted;
-        }
-        ++at;
-    }
-    return {};
-}
-
 std::string joined(const Lines& lines) {
     std::string text;
     for (const std::string& line : lines) {

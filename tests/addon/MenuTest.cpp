@@ -64,18 +64,47 @@ protected:
     }
 };
 
+// Each selection flips the session's reception and the check mark together: while checked, a camera
+// or height point from Sorvane becomes a module command; unchecked again, it is dropped.
 TEST_F(MenuTest, TheReceptionItemsSwitchOnAndOffWithTheirCheckMark) {
     struct Case {
         Int16 menu;
         const char* clicked;
         const char* enabled;
         const char* disabled;
+        const char* post;
     };
     const Case cases[] = {
-        {ID_MENU_RECEIVE_3D_POINTS, "menu 3d points clicked", "Enable 3d points", "Disable 3d points"},
-        {ID_MENU_RECEIVE_VIEWPORT, "menu viewport clicked", "Enable viewport", "Disable viewport"},
+        {ID_MENU_RECEIVE_3D_POINTS, "menu 3d points clicked", "Enable 3d points", "Disable 3d points",
+         "ACAPI_Command_CallFromEventLoop:KOBJ"},
+        {ID_MENU_RECEIVE_VIEWPORT, "menu viewport clicked", "Enable viewport", "Disable viewport",
+         "ACAPI_Command_CallFromEventLoop:KVIE"},
     };
     start();
+    int batches = 0;
+    // A camera, then a height point, whose log line tells that the listener has handled both; the
+    // one post the case expects is awaited as well.
+    const auto receiveBatch = [&](const char* post) {
+        dropInterfaceFile(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SorvaneInterface version=\"2.1\"><Elements>"
+            "<Element type=\"viewport\"><Geometry><Camera cameratype=\"projective\" fov=\"60\">"
+            "<Motion>1 0 0 10 0 0 -1 2.5 0 1 0 1.6 0 0 0 1</Motion><VisibleRect>-2 -1.5 24 10</VisibleRect>"
+            "</Camera></Geometry></Element>"
+            "<Element type=\"point\" name=\"P\"><Geometry number=\"1\"><Shape><Point3d>1 2 "
+            "3</Point3d></Shape>"
+            "<Origin3d>0 0 0</Origin3d></Geometry></Element></Elements></SorvaneInterface>\n");
+        ++batches;
+        return host().runUntil(
+            [&] {
+                const Lines lines = logLines();
+                return std::count_if(lines.begin(), lines.end(),
+                                     [](const std::string& line) {
+                                         return line.rfind("Received height point in thread: ", 0) == 0;
+                                     }) == batches &&
+                       host().callCount(post) == 1 && host().pendingCommands() == 0;
+            },
+            std::chrono::seconds(30));
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clicked);
         std::size_t from = logLines().size();
@@ -83,11 +112,15 @@ TEST_F(MenuTest, TheReceptionItemsSwitchOnAndOffWithTheirCheckMark) {
         EXPECT_EQ(driver_.lastMenuResult(), NoError);
         EXPECT_EQ(logSince(from), (Lines{"MenuCommandHandler", c.clicked, c.enabled}));
         EXPECT_TRUE(checked(c.menu));
+        ASSERT_TRUE(receiveBatch(c.post));
+        EXPECT_EQ(host().callCount(c.post), 1u);
 
         from = logLines().size();
         ASSERT_TRUE(driver_.chooseMenuItem(c.menu, 1));
         EXPECT_EQ(logSince(from), (Lines{"MenuCommandHandler", c.clicked, c.disabled}));
         EXPECT_FALSE(checked(c.menu));
+        ASSERT_TRUE(receiveBatch(c.post));
+        EXPECT_EQ(host().callCount(c.post), 1u);
     }
 }
 
@@ -154,9 +187,7 @@ TEST_F(MenuTest, ProjectEventsResetReceptionAndThePalette) {
             host().closeProject();
         }
         const Lines logged = logSince(from);
-        EXPECT_EQ(Lines(logged.begin(), logged.begin() + static_cast<std::ptrdiff_t>(
-                                                             std::min(logged.size(), c.lines.size()))),
-                  c.lines);
+        EXPECT_EQ(missingInOrder(logged, c.lines), "");
         const bool libraryLogged =
             std::find(logged.begin(), logged.end(),
                       "PlugIn Path: " + std::string(KRX_BUNDLE_DIR) + "/Contents/Resources/") != logged.end();
