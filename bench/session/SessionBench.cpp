@@ -11,9 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -23,6 +21,7 @@
 #include <vector>
 
 #include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
+#include "bench/interface-reader/BenchEnvironment.hpp"
 #include "host/api/ACAPinc.hpp"
 #include "host/sim/Host.hpp"
 #include "host/sim/toolkit/Toolkit.hpp"
@@ -37,34 +36,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A private HOME and TMPDIR for the whole run: the watcher looks in HOME, the debug log goes to TMPDIR.
-class PrivateEnvironment {
-public:
-    PrivateEnvironment() {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/krx-session-bench-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a folder for the benchmark");
-        }
-        root_ = pattern;
-        std::filesystem::create_directories(root_ + "/home/.Korvex");
-        std::filesystem::create_directories(root_ + "/tmp");
-        ::setenv("HOME", (root_ + "/home").c_str(), 1);
-        ::setenv("TMPDIR", (root_ + "/tmp").c_str(), 1);
-    }
-    ~PrivateEnvironment() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    PrivateEnvironment(const PrivateEnvironment&) = delete;
-    PrivateEnvironment& operator=(const PrivateEnvironment&) = delete;
-
-    std::string korvexFolder() const { return root_ + "/home/.Korvex"; }
-
-private:
-    std::string root_;
-};
-
-PrivateEnvironment* environment = nullptr;
+std::string korvexFolder() {
+    return krx::bench::BenchEnvironment::root() + "/home/.Korvex";
+}
 
 // When the handlers finished, as the main thread saw it.
 std::atomic<long> handled{0};
@@ -148,7 +122,7 @@ private:
 };
 
 std::string interfaceFile() {
-    return environment->korvexFolder() + "/korvexplexa.vsq";
+    return korvexFolder() + "/korvexplexa.vsq";
 }
 
 void writeFile(const std::string& path, const std::string& text) {
@@ -213,7 +187,7 @@ void withEventLoop(const std::function<void()>& drive) {
 // Renames one batch into place and waits until `count` more handlers have finished; the time from
 // the rename to the last of them, in milliseconds.
 double deliverAndWait(const std::string& text, long count) {
-    const std::string partial = environment->korvexFolder() + "/incoming.partial";
+    const std::string partial = korvexFolder() + "/incoming.partial";
     writeFile(partial, text);
     const long before = handled.load();
     const auto appeared = Clock::now();
@@ -323,8 +297,7 @@ BENCHMARK(BM_BareTimerIdleCpu)->Arg(10)->Iterations(1)->Unit(benchmark::kMillise
 }  // namespace
 
 int main(int argc, char** argv) {
-    PrivateEnvironment privateEnvironment;
-    environment = &privateEnvironment;
+    krx::bench::BenchEnvironment environment;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

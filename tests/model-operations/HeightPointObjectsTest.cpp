@@ -4,14 +4,13 @@
 
 #include "model-operations/HeightPointObjects.hpp"
 #include "tests/model-operations/LiveHandlerSupport.hpp"
-#include "tests/model-operations/ModelOperationsFixture.hpp"
 
 namespace {
 
-using krx::test::ModelOperationsFixture;
+using krx::test::LiveHandlerTest;
 using krx::test::ParameterEntries;
 
-class HeightPointObjectsTest : public ModelOperationsFixture {
+class HeightPointObjectsTest : public LiveHandlerTest {
 protected:
     static ParameterEntries point(double x, double y, double z) {
         return ParameterEntries{{{"origoPosX", x}, {"origoPosY", y}, {"origoPosZ", z}}, {}};
@@ -39,30 +38,7 @@ protected:
     }
 
     static API_DatabaseUnId sectionDatabase() {
-        API_Guid cutPlane{};
-        EXPECT_EQ(createCutPlane(0.0, 0.0, 10.0, 0.0, &cutPlane), NoError);
-        for (const API_DatabaseUnId& id : host().project().databasesOfType(APIWind_SectionID)) {
-            if (host().project().database(id)->linkedElement == cutPlane) {
-                return id;
-            }
-        }
-        ADD_FAILURE() << "the cut plane has no section database";
-        return {};
-    }
-
-    static API_DatabaseUnId worksheetDatabase() {
-        API_DatabaseInfo info{};
-        info.typeID = APIWind_WorksheetID;
-        GS::CopyToField(info.name, API_DatabaseTextCapacity, "color");
-        EXPECT_EQ(ACAPI_Database(APIDb_NewDatabaseID, &info), NoError);
-        return info.databaseUnId;
-    }
-
-    static void openWindow(API_WindowTypeID type, const API_DatabaseUnId& id = {}) {
-        API_WindowInfo window{};
-        window.typeID = type;
-        window.databaseUnId = id;
-        ASSERT_EQ(ACAPI_Automate(APIDo_ChangeWindowID, &window), NoError);
+        return lineDatabase(API_CutPlaneID, {0.0, 0.0}, {10.0, 0.0});
     }
 };
 
@@ -82,14 +58,13 @@ TEST_F(HeightPointObjectsTest, LandsOnTheFloorPlanFromEveryWindow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        host().reset();
-        ASSERT_GT(host().attachAddOn({bundle_, nullptr, &registerInterface, nullptr, nullptr}), 0);
+        restartHost();
         storyAtThree();
         API_DatabaseUnId id{};
         if (c.window == APIWind_SectionID) {
             id = sectionDatabase();
         } else if (c.window == APIWind_WorksheetID) {
-            id = worksheetDatabase();
+            id = worksheet();
         }
         openWindow(c.window, id);
         const API_DatabaseUnId before = host().project().currentDatabase;
@@ -192,8 +167,7 @@ TEST_F(HeightPointObjectsTest, EachRefusalIsLoggedAndReturned) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.call) + (c.fromSection ? " from a section" : " from the floor plan"));
-        host().reset();
-        ASSERT_GT(host().attachAddOn({bundle_, nullptr, &registerInterface, nullptr, nullptr}), 0);
+        restartHost();
         const API_DatabaseUnId section = sectionDatabase();
         openWindow(c.fromSection ? APIWind_SectionID : APIWind_FloorPlanID,
                    c.fromSection ? section : API_DatabaseUnId{});

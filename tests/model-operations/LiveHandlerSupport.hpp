@@ -6,6 +6,7 @@
 
 #include "host/api/ACAPinc.hpp"
 #include "model-operations/CommandParameters.hpp"
+#include "tests/model-operations/ModelOperationsFixture.hpp"
 
 namespace krx::test {
 
@@ -60,5 +61,61 @@ struct ParameterEntries {
 inline void freeParameterList(GSHandle& params) {
     ACAPI_Goodies(APIAny_FreeMDCLParameterListID, &params);
 }
+
+// The model operations' fixture with the windows a live handler meets.
+class LiveHandlerTest : public ModelOperationsFixture {
+protected:
+    // A fresh host with the add-on attached again, for one case of a table.
+    void restartHost() {
+        host().reset();
+        ASSERT_GT(host().attachAddOn({bundle_, nullptr, &registerInterface, nullptr, nullptr}), 0);
+        markLog();
+    }
+
+    static void openWindow(API_WindowTypeID type, const API_DatabaseUnId& id = {}) {
+        API_WindowInfo window{};
+        window.typeID = type;
+        window.databaseUnId = id;
+        ASSERT_EQ(ACAPI_Automate(APIDo_ChangeWindowID, &window), NoError);
+    }
+
+    // The section or elevation database of a new section line from c0 to c1.
+    static API_DatabaseUnId lineDatabase(API_ElemTypeID type, API_Coord c0, API_Coord c1) {
+        API_Element element{};
+        element.header.typeID = type;
+        API_ElementMemo memo{};
+        API_SubElement marker{};
+        marker.subType = APISubElement_MainMarker;
+        EXPECT_EQ(ACAPI_Element_GetDefaultsExt(&element, &memo, 1, &marker), NoError);
+        API_SectionElemType& line = type == API_CutPlaneID ? element.cutPlane : element.elevation;
+        GS::CopyToField(line.name, 256, "line");
+        memo.sectionSegmentMainCoords =
+            reinterpret_cast<API_Coord*>(BMAllocatePtr(2 * sizeof(API_Coord), 0, 0));
+        memo.sectionSegmentMainCoords[0] = c0;
+        memo.sectionSegmentMainCoords[1] = c1;
+        line.nMainCoord = 2;
+        EXPECT_EQ(ACAPI_CallUndoableCommand(
+                      "line", [&] { return ACAPI_Element_CreateExt(&element, &memo, 1, &marker); }),
+                  NoError);
+        ACAPI_DisposeElemMemoHdls(&memo);
+        ACAPI_DisposeElemMemoHdls(&marker.memo);
+        const API_WindowTypeID windowType = type == API_CutPlaneID ? APIWind_SectionID : APIWind_ElevationID;
+        for (const API_DatabaseUnId& id : host().project().databasesOfType(windowType)) {
+            if (host().project().database(id)->linkedElement == element.header.guid) {
+                return id;
+            }
+        }
+        ADD_FAILURE() << "the line has no database";
+        return {};
+    }
+
+    static API_DatabaseUnId worksheet() {
+        API_DatabaseInfo info{};
+        info.typeID = APIWind_WorksheetID;
+        GS::CopyToField(info.name, API_DatabaseTextCapacity, "color");
+        EXPECT_EQ(ACAPI_Database(APIDb_NewDatabaseID, &info), NoError);
+        return info.databaseUnId;
+    }
+};
 
 }  // namespace krx::test

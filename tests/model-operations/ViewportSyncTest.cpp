@@ -7,11 +7,10 @@
 #include "interchange/Viewport.hpp"
 #include "model-operations/ViewportSync.hpp"
 #include "tests/model-operations/LiveHandlerSupport.hpp"
-#include "tests/model-operations/ModelOperationsFixture.hpp"
 
 namespace {
 
-using krx::test::ModelOperationsFixture;
+using krx::test::LiveHandlerTest;
 using krx::test::ParameterEntries;
 
 constexpr double kPi = 3.14159265358979323846;
@@ -63,7 +62,7 @@ ParameterEntries kvie(const krx::Matrix4d& world, double cameraType, double fiel
     return entries;
 }
 
-class ViewportSyncTest : public ModelOperationsFixture {
+class ViewportSyncTest : public LiveHandlerTest {
 protected:
     static GSErrCode run(const ParameterEntries& entries) {
         GSHandle params = entries.list();
@@ -72,65 +71,14 @@ protected:
         return result;
     }
 
-    static void openWindow(API_WindowTypeID type, const API_DatabaseUnId& id = {}) {
-        API_WindowInfo window{};
-        window.typeID = type;
-        window.databaseUnId = id;
-        ASSERT_EQ(ACAPI_Automate(APIDo_ChangeWindowID, &window), NoError);
-    }
-
     // The 3D window open on a perspective view.
     static void perspective3D() {
         host().project().projection.isPersp = true;
         openWindow(APIWind_3DModelID);
     }
 
-    // The section or elevation database of a new section line from c0 to c1.
-    static API_DatabaseUnId lineDatabase(API_ElemTypeID type, API_Coord c0, API_Coord c1) {
-        API_Element element{};
-        element.header.typeID = type;
-        API_ElementMemo memo{};
-        API_SubElement marker{};
-        marker.subType = APISubElement_MainMarker;
-        EXPECT_EQ(ACAPI_Element_GetDefaultsExt(&element, &memo, 1, &marker), NoError);
-        API_SectionElemType& line = type == API_CutPlaneID ? element.cutPlane : element.elevation;
-        GS::CopyToField(line.name, 256, "line");
-        memo.sectionSegmentMainCoords =
-            reinterpret_cast<API_Coord*>(BMAllocatePtr(2 * sizeof(API_Coord), 0, 0));
-        memo.sectionSegmentMainCoords[0] = c0;
-        memo.sectionSegmentMainCoords[1] = c1;
-        line.nMainCoord = 2;
-        EXPECT_EQ(ACAPI_CallUndoableCommand(
-                      "line", [&] { return ACAPI_Element_CreateExt(&element, &memo, 1, &marker); }),
-                  NoError);
-        ACAPI_DisposeElemMemoHdls(&memo);
-        ACAPI_DisposeElemMemoHdls(&marker.memo);
-        const API_WindowTypeID windowType = type == API_CutPlaneID ? APIWind_SectionID : APIWind_ElevationID;
-        for (const API_DatabaseUnId& id : host().project().databasesOfType(windowType)) {
-            if (host().project().database(id)->linkedElement == element.header.guid) {
-                return id;
-            }
-        }
-        ADD_FAILURE() << "the line has no database";
-        return {};
-    }
-
-    static API_DatabaseUnId worksheet() {
-        API_DatabaseInfo info{};
-        info.typeID = APIWind_WorksheetID;
-        GS::CopyToField(info.name, API_DatabaseTextCapacity, "color");
-        EXPECT_EQ(ACAPI_Database(APIDb_NewDatabaseID, &info), NoError);
-        return info.databaseUnId;
-    }
-
     static std::optional<API_Box> zoomOf(const API_DatabaseUnId& id) {
         return host().project().database(id)->zoom;
-    }
-
-    void restartHost() {
-        host().reset();
-        ASSERT_GT(host().attachAddOn({bundle_, nullptr, &registerInterface, nullptr, nullptr}), 0);
-        markLog();
     }
 };
 
