@@ -59,6 +59,7 @@ TEST_F(PicturesTest, ThePictureHoldsTheFileByteForByteInItsBoxAndLayer) {
     host().project().layers.push_back({"Orthophotos", false});
     const std::string path = tmp() + "/data/ortho/sec_1.color.tif";
     const std::string bytes = writeImage(path);
+    const QJsonObject before = projectState();
 
     const API_Guid guid = Do_CreatePicture(tile(path), 2);
 
@@ -82,6 +83,10 @@ TEST_F(PicturesTest, ThePictureHoldsTheFileByteForByteInItsBoxAndLayer) {
     EXPECT_EQ(host().undoNames().back(), "Create Image");
     EXPECT_EQ(host().debugOutput().back(), "Tiff file size: " + std::to_string(bytes.size()));
     EXPECT_TRUE(logLines().empty());
+
+    // Its undo entry takes back the picture and nothing else.
+    ASSERT_TRUE(host().undo());
+    EXPECT_EQ(projectState(), before);
 }
 
 TEST_F(PicturesTest, ThePictureNameIsTheFilesBaseName) {
