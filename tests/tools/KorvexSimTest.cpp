@@ -151,6 +151,12 @@ TEST_F(KorvexSim, TheExampleSessionImportsAndShowsItsPictures) {
         onFloorPlan.insert(image.data);
     }
     EXPECT_EQ(onFloorPlan, layoutTiles);
+    // The camera the 3D window followed, the section's line and the height points with their levels.
+    EXPECT_NE(floorPlan.indexOf("id=\"camera\""), -1);
+    EXPECT_NE(floorPlan.indexOf("Section Korvex Hall north"), -1);
+    for (const char* level : {"+0.012", "-0.004", "+7.985"}) {
+        EXPECT_NE(floorPlan.indexOf(level), -1) << level;
+    }
 
     // Every picture written, rendered: each tile's colour inside its box and nowhere else.
     QDirIterator it(out, {"*.svg"}, QDir::Files, QDirIterator::Subdirectories);
