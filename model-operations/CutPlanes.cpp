@@ -75,19 +75,19 @@ void createSectionElement(const krx::Section* section, int layer, API_ElemTypeID
         return;
     }
 
-    API_SectionElemType& part = type == API_ElevationID ? element.elevation : element.cutPlane;
+    API_SectionElemType& fields = type == API_ElevationID ? element.elevation : element.cutPlane;
     element.header.layer = layer;
-    krx::copyToTextField(part.refId, GS::UniString(kReferenceId));
-    krx::copyToTextField(part.name, GS::UniString(section->name()));
+    krx::copyToTextField(fields.refId, GS::UniString(kReferenceId));
+    krx::copyToTextField(fields.name, GS::UniString(section->name()));
     marker.subElem.object.field152 = 0;
 
     const krx::Point3d px = section->controlPX();
     const krx::Point3d nx = section->controlNX();
     const krx::Point3d nz = section->controlNZ();
     replaceCoords(memo.sectionSegmentMainCoords, allocateCoordPair({px.x(), px.y()}, {nx.x(), nx.y()}));
-    part.nMainCoord = 2;
-    part.nDepthCoord = 2;
-    part.flag1596 = 1;
+    fields.nMainCoord = 2;
+    fields.nDepthCoord = 2;
+    fields.flag1596 = 1;
     // Only the first depth coordinate has a meaning (the section's far side); the host wants two, so
     // the second repeats it: a depth line of zero length that adds no extent of its own.
     replaceCoords(memo.sectionSegmentDepthCoords, allocateCoordPair({nz.x(), nz.y()}, {nz.x(), nz.y()}));

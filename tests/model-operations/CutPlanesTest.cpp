@@ -36,7 +36,7 @@ protected:
         return found;
     }
 
-    static const API_SectionElemType& part(const krx::sim::ElementRecord& record) {
+    static const API_SectionElemType& sectionFields(const krx::sim::ElementRecord& record) {
         return record.element.header.typeID == API_ElevationID ? record.element.elevation
                                                                : record.element.cutPlane;
     }
@@ -56,11 +56,11 @@ TEST_F(CutPlanesTest, TheElementCarriesTheSectionLineTheFixedFieldsAndTheTag) {
         ASSERT_EQ(created.size(), 1u);
         const krx::sim::ElementRecord& record = *created[0];
         EXPECT_EQ(record.element.header.layer, 2);
-        EXPECT_EQ(text(part(record).refId), "Korvex");
-        EXPECT_EQ(text(part(record).name), "North façade");
-        EXPECT_EQ(part(record).nMainCoord, 2);
-        EXPECT_EQ(part(record).nDepthCoord, 2);
-        EXPECT_EQ(part(record).flag1596, 1);
+        EXPECT_EQ(text(sectionFields(record).refId), "Korvex");
+        EXPECT_EQ(text(sectionFields(record).name), "North façade");
+        EXPECT_EQ(sectionFields(record).nMainCoord, 2);
+        EXPECT_EQ(sectionFields(record).nDepthCoord, 2);
+        EXPECT_EQ(sectionFields(record).flag1596, 1);
         ASSERT_EQ(record.mainCoords.size(), 2u);
         EXPECT_EQ(record.mainCoords[0].x, 0.0);
         EXPECT_EQ(record.mainCoords[0].y, 0.0);
@@ -254,7 +254,7 @@ TEST_F(CutPlanesTest, LongNamesAreCutToTheFieldByWholeCharacters) {
         Do_CreateCutPlane(&s, 1);
         const auto created = elementsOf(API_CutPlaneID);
         ASSERT_EQ(created.size(), 1u);
-        EXPECT_EQ(text(part(*created[0]).name), c.stored);
+        EXPECT_EQ(text(sectionFields(*created[0]).name), c.stored);
     }
 }
 
