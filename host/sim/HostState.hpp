@@ -86,6 +86,7 @@ struct UndoEntry {
     std::map<API_Guid, std::optional<GroupRecord>> groups;
     std::map<API_DatabaseUnId, std::optional<DatabaseRecord>> databases;
     std::optional<std::vector<API_GhostRecord>> ghosts;  // the whole list, when the entry changed it
+    std::vector<API_GhostRecord> ghostsAfter;            // and the list as the entry left it
 };
 
 struct Fault {

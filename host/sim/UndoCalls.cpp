@@ -1,10 +1,38 @@
 // Undoable commands and taking them back.
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "host/sim/HostState.hpp"
 
 namespace krx::sim {
+namespace {
+
+bool sameGhost(const API_GhostRecord& a, const API_GhostRecord& b) {
+    return std::memcmp(&a, &b, sizeof(API_GhostRecord)) == 0;
+}
+
+bool sameGhosts(const std::vector<API_GhostRecord>& a, const std::vector<API_GhostRecord>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), sameGhost);
+}
+
+// The ghosts of `list` that `other` does not hold, each counted as often as it occurs.
+std::vector<API_GhostRecord> without(const std::vector<API_GhostRecord>& list,
+                                     std::vector<API_GhostRecord> other) {
+    std::vector<API_GhostRecord> rest;
+    for (const API_GhostRecord& ghost : list) {
+        const auto it = std::find_if(other.begin(), other.end(),
+                                     [&](const API_GhostRecord& g) { return sameGhost(g, ghost); });
+        if (it != other.end()) {
+            other.erase(it);
+        } else {
+            rest.push_back(ghost);
+        }
+    }
+    return rest;
+}
+
+}  // namespace
 
 // Puts every record an entry touched back as it was before the entry. The model stays whole: a
 // record comes back only with the database it lives in (which may have gone since, outside any
@@ -36,8 +64,23 @@ void restoreEntry(HostState& s, const UndoEntry& entry) {
         }
     }
     if (entry.ghosts) {
+        // Only what the entry changed: ghosts added since, outside undoable commands, stay.
+        std::vector<API_GhostRecord> ghosts = *entry.ghosts;
+        if (!sameGhosts(project.ghosts, entry.ghostsAfter)) {
+            ghosts = project.ghosts;
+            for (const API_GhostRecord& added : without(entry.ghostsAfter, *entry.ghosts)) {
+                const auto it = std::find_if(ghosts.begin(), ghosts.end(),
+                                             [&](const API_GhostRecord& g) { return sameGhost(g, added); });
+                if (it != ghosts.end()) {
+                    ghosts.erase(it);
+                }
+            }
+            for (const API_GhostRecord& removed : without(*entry.ghosts, entry.ghostsAfter)) {
+                ghosts.push_back(removed);
+            }
+        }
         project.ghosts.clear();
-        for (const API_GhostRecord& ghost : *entry.ghosts) {
+        for (const API_GhostRecord& ghost : ghosts) {
             if (exists(ghost.parentDatabase) && exists(ghost.ghostDatabase)) {
                 project.ghosts.push_back(ghost);
             }
@@ -123,6 +166,9 @@ GSErrCode ACAPI_CallUndoableCommand(const GS::UniString& undoString,
     std::lock_guard<std::recursive_mutex> lock(state().mutex);
     krx::sim::UndoEntry entry = std::move(*state().openCommand);
     state().openCommand.reset();
+    if (entry.ghosts) {
+        entry.ghostsAfter = state().project.ghosts;
+    }
     if (result != NoError) {
         krx::sim::restoreEntry(state(), entry);
     } else {

@@ -421,6 +421,27 @@ TEST_F(ModelRulesTest, UndoKeepsTheModelWholeWhenDatabasesChangedOutsideTheUndon
              EXPECT_TRUE(host().project().elements.empty());
              EXPECT_TRUE(host().project().groups.empty());
          }},
+        {"undoing a deletion brings its ghost back and keeps a ghost added since",
+         [&] {
+             API_Guid cut{};
+             ASSERT_EQ(createCutPlane(0, 0, 10, 0, &cut), NoError);
+             API_GhostRecord ofSection{};
+             ofSection.parentDatabase = newWorksheet("color", "S1");
+             ofSection.ghostDatabase = lastOfType(APIDb_GetSectionDatabasesID);
+             ASSERT_EQ(ACAPI_Environment(APIEnv_CreateGhostRecordID, &ofSection), NoError);
+             ASSERT_EQ(
+                 ACAPI_CallUndoableCommand("Delete Section S1", [&] { return ACAPI_Element_Delete({cut}); }),
+                 NoError);
+             API_GhostRecord ofFloorPlan{};
+             ofFloorPlan.parentDatabase = newWorksheet("color", "S2");
+             ofFloorPlan.ghostDatabase = host().project().floorPlanId;
+             ASSERT_EQ(ACAPI_Environment(APIEnv_CreateGhostRecordID, &ofFloorPlan), NoError);
+             ASSERT_TRUE(host().undo());
+             const std::vector<API_GhostRecord>& ghosts = host().project().ghosts;
+             ASSERT_EQ(ghosts.size(), 2u);
+             EXPECT_EQ(ghosts[0].ghostDatabase, host().project().floorPlanId);
+             EXPECT_EQ(ghosts[1].ghostDatabase, ofSection.ghostDatabase);
+         }},
         {"undoing a worksheet's deletion made inside a command brings it back with its pictures",
          [&] {
              const API_DatabaseUnId worksheet = newWorksheet("color", "S1");
