@@ -62,7 +62,11 @@ void AddOnFixture::start() {
 void AddOnFixture::quitHost() {
     quit_ = true;
     const sim::LeakReport leaks = host().quit();
-    EXPECT_TRUE(leaks.empty()) << (leaks.lines.empty() ? "" : leaks.lines.front());
+    std::string leaked;
+    for (const std::string& line : leaks.lines) {
+        leaked += line + "\n";
+    }
+    EXPECT_TRUE(leaks.empty()) << leaked;
     const std::vector<sim::CallRecord> offMain = host().offMainThreadCalls();
     EXPECT_TRUE(offMain.empty()) << (offMain.empty() ? "" : offMain.front().function);
     const std::vector<std::string> faults = Toolkit::instance().faults();

@@ -219,6 +219,34 @@ TEST_F(MenuTest, SettingsRunsTheDialogOrRefusesWithoutItsResource) {
     quitHost();
 }
 
+// The language chosen in the dialog is stored at once but shown from the host's next start on.
+TEST_F(MenuTest, ALanguageChosenInTheSettingsSpeaksFromTheNextStart) {
+    start();
+    driver_.whenModalDialogOpens([](Driver& d, short dialog) {
+        EXPECT_TRUE(d.chooseSelectionItem(dialog, KRX_SETTINGS_PROPERTY_LIST, 1, 2)) << d.lastError();
+        EXPECT_TRUE(d.pressButton(dialog, KRX_SETTINGS_CONFIRM_BUTTON));
+    });
+    ASSERT_TRUE(driver_.chooseMenuItem(ID_MENU_SETTINGS, 1)) << driver_.lastError();
+    EXPECT_EQ(menuText(ID_MENU_RECEIVE_3D_POINTS), "Receive 3D points");
+    EXPECT_TRUE(host().quit().empty());
+
+    host().reset();
+    Toolkit::instance().reset();
+    loadAddOn();
+    start();
+    EXPECT_TRUE(logHas("Loaded translation succesfully: true"));
+    EXPECT_EQ(menuText(ID_MENU_RECEIVE_3D_POINTS), "3D-Punkte empfangen");
+    EXPECT_EQ(menuText(ID_MENU_ORTHOPHOTOS_WINDOW), "Orthofoto-Fenster");
+    EXPECT_EQ(menuText(ID_MENU_RECEIVE_VIEWPORT), "Kameraansicht empfangen");
+    EXPECT_EQ(menuText(ID_MENU_SETTINGS), "Einstellungen");
+    EXPECT_EQ(menuText(ID_MENU_INFO), "Info");
+    std::string seen;
+    driver_.whenModalDialogOpens([&seen](Driver& d, short dialog) { seen = d.render(dialog); });
+    ASSERT_TRUE(driver_.chooseMenuItem(ID_MENU_SETTINGS, 1));
+    EXPECT_NE(seen.find("Dialog \"Einstellungen f\u00FCr Korvex Lumivo\""), std::string::npos) << seen;
+    EXPECT_NE(seen.find("Sprache: <German>"), std::string::npos) << seen;
+}
+
 TEST_F(MenuTest, WithoutTheDialogResourceSettingsReturnsItsErrorAndChangesNothing) {
     host().reset();
     loadAddOn(bundleWithoutSettingsDialog());
