@@ -35,9 +35,13 @@ bool isTaggedWith(const API_Element& element, const std::string& uuid) {
 }
 
 // Calls `visit` with the database record of each worksheet whose reference ID is `referenceId`, in
-// the host's order, until it returns true. False when the worksheet list was refused.
+// the host's order, until it returns true. False when the worksheet list was refused. An empty
+// reference ID marks nothing: worksheets the user made without one are never taken for a section's.
 template <typename Visit>
 bool forEachWorksheetWithReference(const GS::UniString& referenceId, Visit visit) {
+    if (referenceId.IsEmpty()) {
+        return true;
+    }
     GS::Array<API_DatabaseUnId> worksheets;
     if (ACAPI_Database(APIDb_GetWorksheetDatabasesID, nullptr, &worksheets) != NoError) {
         return false;

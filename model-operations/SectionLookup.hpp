@@ -14,6 +14,6 @@ bool elementIsDuplicate(const krx::Section* section);
 // the floor plan window opened. True when the host deleted (or there is nothing to delete: layouts).
 bool DeleteSection(const krx::Section* section);
 
-// Deletes the first worksheet whose reference ID is `name`. False only when one was found and the
-// host refused to delete it.
+// Deletes the first worksheet whose reference ID is `name` (an empty name matches none). False only
+// when one was found and the host refused to delete it.
 bool DeleteWorkSheet(const GS::UniString& name);

@@ -201,6 +201,18 @@ TEST_F(SectionLookupTest, ALongNameFindsTheWorksheetThatCarriesItsFirst255Charac
     EXPECT_FALSE(exists(sheet));
 }
 
+TEST_F(SectionLookupTest, ASectionWithoutANameNeverTakesAWorksheetWithoutAReferenceId) {
+    API_DatabaseInfo own{};
+    own.typeID = APIWind_WorksheetID;
+    GS::CopyToField(own.name, API_DatabaseTextCapacity, "The user's own sketch");
+    ASSERT_EQ(ACAPI_Database(APIDb_NewDatabaseID, &own), NoError);
+    const krx::Section unnamed = section("", kUuid);
+
+    EXPECT_FALSE(elementIsDuplicate(&unnamed));
+    EXPECT_TRUE(DeleteWorkSheet(GS::UniString("")));
+    EXPECT_TRUE(exists(own.databaseUnId));
+}
+
 TEST_F(SectionLookupTest, DuplicateCheckRefusalsAreLoggedAndTheCheckGoesOn) {
     struct Case {
         const char* what;
