@@ -32,19 +32,38 @@ void setMenuFlags(Int16 menu, GSFlags flags) {
     ACAPI_Interface(APIIo_SetMenuItemFlagsID, &item, &flags);
 }
 
-// Flips one reception switch of the session together with its item's check mark.
-template <typename Toggle>
-void toggleReception(Int16 menu, Toggle toggle, const char* disabledText, const char* enabledText) {
-    toggle(*_sessionHandlerPtr);
-    GSFlags flags = menuFlags(menu);
+// The two items that switch the reception of Sorvane's data; the session holds the switches, the
+// item's check mark shows them.
+struct ReceptionItem {
+    Int16 menu;
+    const char* clickedText;
+    void (SessionHandler::*toggle)();
+    const char* disabledText;
+    const char* enabledText;
+};
+const ReceptionItem kReceptionItems[] = {
+    {ID_MENU_RECEIVE_3D_POINTS, "menu 3d points clicked", &SessionHandler::toggleListen4HeightPoints,
+     "Disable 3d points", "Enable 3d points"},
+    {ID_MENU_RECEIVE_VIEWPORT, "menu viewport clicked", &SessionHandler::toggleListen4Viewport,
+     "Disable viewport", "Enable viewport"},
+};
+
+// Flips the item's switch and check mark together; without a session it does nothing.
+void toggleReception(const ReceptionItem& item) {
+    log() << item.clickedText << std::endl;
+    if (_sessionHandlerPtr == nullptr) {
+        return;
+    }
+    (_sessionHandlerPtr->*item.toggle)();
+    GSFlags flags = menuFlags(item.menu);
     if ((flags & API_MenuItemChecked) != 0) {
         flags &= ~API_MenuItemChecked;
-        log() << disabledText << std::endl;
+        log() << item.disabledText << std::endl;
     } else {
         flags |= API_MenuItemChecked;
-        log() << enabledText << std::endl;
+        log() << item.enabledText << std::endl;
     }
-    setMenuFlags(menu, flags);
+    setMenuFlags(item.menu, flags);
 }
 
 void togglePalette() {
@@ -116,15 +135,14 @@ void projectClosed() {
 GSErrCode MenuCommandHandler(const API_MenuParams* menuParams) {
     try {
         log() << "MenuCommandHandler" << std::endl;
-        switch (menuParams->menuItemRef.menuResID) {
-            case ID_MENU_RECEIVE_3D_POINTS:
-                log() << "menu 3d points clicked" << std::endl;
-                if (_sessionHandlerPtr != nullptr) {
-                    toggleReception(
-                        ID_MENU_RECEIVE_3D_POINTS, [](SessionHandler& s) { s.toggleListen4HeightPoints(); },
-                        "Disable 3d points", "Enable 3d points");
-                }
+        const Int16 menu = menuParams->menuItemRef.menuResID;
+        for (const ReceptionItem& item : kReceptionItems) {
+            if (item.menu == menu) {
+                toggleReception(item);
                 return NoError;
+            }
+        }
+        switch (menu) {
             case ID_MENU_ORTHOPHOTOS_WINDOW:
                 log() << "menu orthophotos clicked" << std::endl;
                 togglePalette();
@@ -136,14 +154,6 @@ GSErrCode MenuCommandHandler(const API_MenuParams* menuParams) {
                 log() << "menu info clicked" << std::endl;
                 DG::InformationAlert(GS::UniString("Version: " + _krxsettings_.getVersion(), GS::CC_UTF8),
                                      GS::UniString(), GS::UniString("OK"));
-                return NoError;
-            case ID_MENU_RECEIVE_VIEWPORT:
-                log() << "menu viewport clicked" << std::endl;
-                if (_sessionHandlerPtr != nullptr) {
-                    toggleReception(
-                        ID_MENU_RECEIVE_VIEWPORT, [](SessionHandler& s) { s.toggleListen4Viewport(); },
-                        "Disable viewport", "Enable viewport");
-                }
                 return NoError;
             default:
                 return NoError;
