@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -152,7 +153,13 @@ TEST_F(KorvexSim, TheExampleSessionImportsAndShowsItsPictures) {
     }
     EXPECT_EQ(onFloorPlan, layoutTiles);
     // The camera the 3D window followed, the section's line and the height points with their levels.
-    EXPECT_NE(floorPlan.indexOf("id=\"camera\""), -1);
+    // It looks north at the facade (up in the picture) with a view cone of 60 degrees.
+    const QRegularExpression camera(
+        R"re(id="camera">\s*<line x1="[-\d.]+" y1="([-\d.]+)" x2="[-\d.]+" y2="([-\d.]+)")re");
+    const QRegularExpressionMatch cameraLine = camera.match(QString::fromUtf8(floorPlan));
+    ASSERT_TRUE(cameraLine.hasMatch());
+    EXPECT_LT(cameraLine.captured(2).toDouble(), cameraLine.captured(1).toDouble());
+    EXPECT_NE(floorPlan.indexOf("view cone 60"), -1);
     EXPECT_NE(floorPlan.indexOf("Section Korvex Hall north"), -1);
     for (const char* level : {"+0.012", "-0.004", "+7.985"}) {
         EXPECT_NE(floorPlan.indexOf(level), -1) << level;
