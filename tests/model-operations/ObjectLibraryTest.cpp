@@ -42,6 +42,18 @@ TEST_F(ObjectLibraryTest, TheResourceFolderLiesInsideTheBundle) {
     EXPECT_EQ(getPlugInPath(), other + "/Contents/Resources/");
 }
 
+TEST_F(ObjectLibraryTest, TheBuiltBundleCarriesTheFolderThatIsAdded) {
+    host().reset();
+    krx::sim::InProcessAddOn addOn;
+    addOn.bundlePath = KRX_BUNDLE_DIR;
+    std::string error;
+    ASSERT_GT(host().attachAddOn(addOn, &error), 0) << error;
+
+    EXPECT_EQ(addKorvexLibrary(), NoError);
+    EXPECT_EQ(libraries(),
+              std::vector<std::string>{std::string(KRX_BUNDLE_DIR) + "/Contents/Resources/Korvex Library"});
+}
+
 TEST_F(ObjectLibraryTest, TheLibraryIsAddedOncePerProject) {
     EXPECT_EQ(addKorvexLibrary(), NoError);
     EXPECT_EQ(addKorvexLibrary(), NoError);
