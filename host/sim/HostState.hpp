@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/api/ACAPinc.hpp"
@@ -173,13 +174,18 @@ private:
 // another thread or for an injected fault, and otherwise `body` runs with the state locked; what it
 // returns is the call's recorded result. Each call keeps its own refusals in its body.
 template <typename Body>
-GSErrCode hostCall(const char* function, GSType selector, Body&& body) {
-    Call call(function, selector);
+GSErrCode hostCall(const char* function, GSType selector, Call::Code code, Body&& body) {
+    Call call(function, selector, Call::Threads::MainOnly, code);
     if (call.refused()) {
         return call.refusal();
     }
     std::lock_guard<std::recursive_mutex> lock(state().mutex);
     return call.done(body(state()));
+}
+
+template <typename Body>
+GSErrCode hostCall(const char* function, GSType selector, Body&& body) {
+    return hostCall(function, selector, Call::Code::Selector, std::forward<Body>(body));
 }
 
 // Name of a selector ("APIDb_ChangeCurrentDatabaseID"), or empty for an unknown code.

@@ -4,6 +4,7 @@
 using krx::sim::AddOnPhase;
 using krx::sim::AddOnRecord;
 using krx::sim::Call;
+using krx::sim::hostCall;
 using krx::sim::HostState;
 using krx::sim::MenuRecord;
 using krx::sim::state;
@@ -11,6 +12,9 @@ using krx::sim::state;
 namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
+
+// Registering and installing name a module command by its code, which is no selector.
+constexpr Call::Code kCommandCode = Call::Code::Command;
 
 MenuRecord* findMenu(Int16 menuResID) {
     // The calling add-on's menu first, then the first registered with that id.
@@ -46,7 +50,7 @@ krx::sim::MenuItemRecord* findItem(const void* par1) {
 
 GSErrCode ACAPI_Register_Menu(Int16 menuStrResID, Int16 promptStrResID, APIMenuCodeID menuPosCode,
                               GSFlags menuFlags) {
-    return krx::sim::hostCall("ACAPI_Register_Menu", 0, [&](HostState& s) -> GSErrCode {
+    return hostCall("ACAPI_Register_Menu", 0, [&](HostState& s) -> GSErrCode {
         AddOnRecord* addOn = s.callingAddOn();
         if (addOn == nullptr || addOn->phase != AddOnPhase::Registering) {
             return APIERR_REFUSEDCMD;
@@ -98,26 +102,23 @@ GSErrCode ACAPI_Register_Menu(Int16 menuStrResID, Int16 promptStrResID, APIMenuC
 }
 
 GSErrCode ACAPI_Register_SupportedService(GSType cmdID, Int32 cmdVersion) {
-    Call call("ACAPI_Register_SupportedService", cmdID, Call::Threads::MainOnly, Call::Code::Command);
-    if (call.refused()) {
-        return call.refusal();
-    }
-    Lock lock(state().mutex);
-    AddOnRecord* addOn = state().callingAddOn();
-    if (addOn == nullptr || addOn->phase != AddOnPhase::Registering) {
-        return call.done(APIERR_REFUSEDCMD);
-    }
-    for (const krx::sim::ServiceRecord& service : addOn->services) {
-        if (service.cmdID == cmdID && service.cmdVersion == cmdVersion) {
-            return call.done(APIERR_BADPARS);
+    return hostCall("ACAPI_Register_SupportedService", cmdID, kCommandCode, [&](HostState& s) -> GSErrCode {
+        AddOnRecord* addOn = s.callingAddOn();
+        if (addOn == nullptr || addOn->phase != AddOnPhase::Registering) {
+            return APIERR_REFUSEDCMD;
         }
-    }
-    addOn->services.push_back({cmdID, cmdVersion, nullptr});
-    return call.done(NoError);
+        for (const krx::sim::ServiceRecord& service : addOn->services) {
+            if (service.cmdID == cmdID && service.cmdVersion == cmdVersion) {
+                return APIERR_BADPARS;
+            }
+        }
+        addOn->services.push_back({cmdID, cmdVersion, nullptr});
+        return NoError;
+    });
 }
 
 GSErrCode ACAPI_Install_MenuHandler(Int16 menuStrResID, APIMenuCommandProc* handlerProc) {
-    return krx::sim::hostCall("ACAPI_Install_MenuHandler", 0, [&](HostState& s) -> GSErrCode {
+    return hostCall("ACAPI_Install_MenuHandler", 0, [&](HostState& s) -> GSErrCode {
         AddOnRecord* addOn = s.callingAddOn();
         if (addOn == nullptr || !addOn->loaded || addOn->phase == AddOnPhase::Registering) {
             return APIERR_REFUSEDCMD;
@@ -134,26 +135,23 @@ GSErrCode ACAPI_Install_MenuHandler(Int16 menuStrResID, APIMenuCommandProc* hand
 
 GSErrCode ACAPI_Install_ModulCommandHandler(GSType cmdID, Int32 cmdVersion,
                                             APIModulCommandProc* handlerProc) {
-    Call call("ACAPI_Install_ModulCommandHandler", cmdID, Call::Threads::MainOnly, Call::Code::Command);
-    if (call.refused()) {
-        return call.refusal();
-    }
-    Lock lock(state().mutex);
-    AddOnRecord* addOn = state().callingAddOn();
-    if (addOn == nullptr || !addOn->loaded || addOn->phase == AddOnPhase::Registering) {
-        return call.done(APIERR_REFUSEDCMD);
-    }
-    for (krx::sim::ServiceRecord& service : addOn->services) {
-        if (service.cmdID == cmdID && service.cmdVersion == cmdVersion) {
-            service.handler = handlerProc;
-            return call.done(handlerProc == nullptr ? APIERR_BADPARS : NoError);
+    return hostCall("ACAPI_Install_ModulCommandHandler", cmdID, kCommandCode, [&](HostState& s) -> GSErrCode {
+        AddOnRecord* addOn = s.callingAddOn();
+        if (addOn == nullptr || !addOn->loaded || addOn->phase == AddOnPhase::Registering) {
+            return APIERR_REFUSEDCMD;
         }
-    }
-    return call.done(APIERR_MODULCMDNOTSUPPORTED);
+        for (krx::sim::ServiceRecord& service : addOn->services) {
+            if (service.cmdID == cmdID && service.cmdVersion == cmdVersion) {
+                service.handler = handlerProc;
+                return handlerProc == nullptr ? APIERR_BADPARS : NoError;
+            }
+        }
+        return APIERR_MODULCMDNOTSUPPORTED;
+    });
 }
 
 GSErrCode ACAPI_KeepInMemory(bool keepIt) {
-    return krx::sim::hostCall("ACAPI_KeepInMemory", 0, [&](HostState& s) -> GSErrCode {
+    return hostCall("ACAPI_KeepInMemory", 0, [&](HostState& s) -> GSErrCode {
         AddOnRecord* addOn = s.callingAddOn();
         if (addOn == nullptr || !addOn->loaded) {
             return APIERR_REFUSEDCMD;
@@ -164,7 +162,7 @@ GSErrCode ACAPI_KeepInMemory(bool keepIt) {
 }
 
 GSErrCode ACAPI_Notify_CatchProjectEvent(GSFlags eventTypes, APIProjectEventHandlerProc* handlerProc) {
-    return krx::sim::hostCall("ACAPI_Notify_CatchProjectEvent", 0, [&](HostState& s) -> GSErrCode {
+    return hostCall("ACAPI_Notify_CatchProjectEvent", 0, [&](HostState& s) -> GSErrCode {
         AddOnRecord* addOn = s.callingAddOn();
         if (addOn == nullptr || !addOn->loaded) {
             return APIERR_REFUSEDCMD;
@@ -189,7 +187,7 @@ GSResModule ACAPI_GetOwnResModule(void) {
 }
 
 GSErrCode ACAPI_GetOwnLocation(IO::Location* ownFileLoc) {
-    return krx::sim::hostCall("ACAPI_GetOwnLocation", 0, [&](HostState& s) -> GSErrCode {
+    return hostCall("ACAPI_GetOwnLocation", 0, [&](HostState& s) -> GSErrCode {
         AddOnRecord* addOn = s.callingAddOn();
         if (ownFileLoc == nullptr || addOn == nullptr) {
             return APIERR_BADPARS;
@@ -200,7 +198,7 @@ GSErrCode ACAPI_GetOwnLocation(IO::Location* ownFileLoc) {
 }
 
 GSErrCode ACAPI_Interface(API_InterfaceID code, void* par1, void* par2, void* /*par3*/) {
-    return krx::sim::hostCall("ACAPI_Interface", code, [&](HostState&) -> GSErrCode {
+    return hostCall("ACAPI_Interface", code, [&](HostState&) -> GSErrCode {
         krx::sim::MenuItemRecord* item = findItem(par1);
         if (item == nullptr || par2 == nullptr) {
             return APIERR_BADPARS;
