@@ -48,6 +48,7 @@ void AddOnFixture::TearDown() {
 }
 
 void AddOnFixture::loadAddOn(const std::string& bundle) {
+    quit_ = false;
     std::string error;
     module_ = host().loadBundle(bundle, &error);
     ASSERT_GT(module_, 0) << error;

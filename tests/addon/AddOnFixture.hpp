@@ -33,7 +33,8 @@ protected:
     void loadAddOn(const std::string& bundle = KRX_BUNDLE_DIR);
     // The first command: the host loads and initialises the add-on, which shows its version.
     void start();
-    // The host quits (FreeData, unload) and the test's end checks are made at once.
+    // The host quits (FreeData, unload) and the test's end checks are made at once; a test that loads
+    // the add-on again afterwards is quit again at its end.
     void quitHost();
 
     // A copy of the built bundle in the test's temporary directory, to change before loading it.

@@ -124,7 +124,7 @@ TEST_F(AddOnLifecycleTest, RefusedRegistrationsAreLoggedAtTheirPlaceAndTheStartG
         } else {
             EXPECT_FALSE(host().isLoaded(module_)) << "Initialize reported the refusal";
         }
-        host().quit();
+        quitHost();
         const Lines lines = logLines();
         EXPECT_TRUE(std::find(lines.begin(), lines.end(), c.line) != lines.end()) << joined(lines);
         EXPECT_EQ(missingInOrder(lines, {"Set session to active", "Exit running thread: true",

@@ -228,7 +228,7 @@ TEST_F(MenuTest, ALanguageChosenInTheSettingsSpeaksFromTheNextStart) {
     });
     ASSERT_TRUE(driver_.chooseMenuItem(ID_MENU_SETTINGS, 1)) << driver_.lastError();
     EXPECT_EQ(menuText(ID_MENU_RECEIVE_3D_POINTS), "Receive 3D points");
-    EXPECT_TRUE(host().quit().empty());
+    quitHost();
 
     host().reset();
     Toolkit::instance().reset();
@@ -284,9 +284,9 @@ TEST_F(MenuTest, TranslatedMenuTextsKeepTheirLettersBeyondAscii) {
                                    bundle + "/Contents/Resources/translations/" + name,
                                    std::filesystem::copy_options::overwrite_existing);
     }
+    host().reset();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
-        host().reset();
         QJsonObject settings;
         settings["language"] = c.language;
         writeSettingsFile(settings);
@@ -299,6 +299,8 @@ TEST_F(MenuTest, TranslatedMenuTextsKeepTheirLettersBeyondAscii) {
             ASSERT_TRUE(item.has_value());
             EXPECT_EQ(item->text.ToU16String(), text) << menuText(menu);
         }
+        quitHost();
+        host().reset();
     }
 }
 
