@@ -160,6 +160,26 @@ TEST_F(PaletteEvents, TheImportColumnImportsEverySelectedUnmarkedRow) {
     }
 }
 
+TEST_F(PaletteEvents, TheImportColumnReachesFromItsBeginToItsEndBothIncluded) {
+    struct Case {
+        short offset;
+        std::string mark;
+    };
+    // The resource's list: the Import column is tab field 8, 528 to 580.
+    const Case cases[] = {{527, " "}, {528, "x"}, {579, "x"}, {580, "x"}};
+    set(keys::kWarnAboutDuplicates, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        openPalette();
+        addRows({makeSection("N1", "{1}")});
+        ASSERT_TRUE(driver.clickListItem(panel_, KRX_PALETTE_LIST, 1, c.offset)) << driver.lastError();
+        EXPECT_EQ(marks(), c.mark);
+        EXPECT_EQ(elementsOfType(API_CutPlaneID).size(), c.mark == "x" ? 1u : 0u);
+        closePalette();
+        host().project() = krx::sim::Project::fresh();
+    }
+}
+
 TEST_F(PaletteEvents, ClickingAMarkedRowClearsTheMarkAndLeavesTheProject) {
     set(keys::kWarnAboutDuplicates, false);
     openPalette();
