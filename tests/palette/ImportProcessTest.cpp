@@ -242,17 +242,8 @@ TEST_F(ImportProcess, AMergerReplacesTheSectionTilesShiftedByTheSectionSheetsTra
         section.setSheets(sheets);
         listRow(section, nullptr, "color");
         if (c.withMerger) {
-            krx::Merger merger;
-            merger.setParentUUID("{P}");
-            krx::Sheet sheet;
-            sheet.type = c.mergerType;
-            krx::Tile tile;
-            tile.filePath = KRX_PALETTE_TEST_TILE;
-            tile.projectedLeftBottom = krx::Point3d(11, 12, 3);
-            tile.projectedRightUpper = krx::Point3d(21, 22, 3);
-            sheet.tiles.push_back(tile);
-            merger.setSheets({sheet});
-            palette()->addNewMerger(merger);
+            palette()->addNewMerger(
+                makeMerger("{P}", c.mergerType, krx::Point3d(11, 12, 3), krx::Point3d(21, 22, 3)));
         }
         ASSERT_TRUE(clickImport(1));
         const std::vector<API_Box> boxes = pictureBoxes();

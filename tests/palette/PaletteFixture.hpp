@@ -80,6 +80,22 @@ inline krx::Section makeSection(const std::string& name, const std::string& uuid
     return section;
 }
 
+// A merger of one sheet with one tile of the test image over the given projected corners.
+inline krx::Merger makeMerger(const std::string& parentUUID, krx::Sheet::SheetType type,
+                              const krx::Point3d& leftBottom, const krx::Point3d& rightUpper) {
+    krx::Merger merger;
+    merger.setParentUUID(parentUUID);
+    krx::Sheet sheet;
+    sheet.type = type;
+    krx::Tile tile;
+    tile.filePath = KRX_PALETTE_TEST_TILE;
+    tile.projectedLeftBottom = leftBottom;
+    tile.projectedRightUpper = rightUpper;
+    sheet.tiles.push_back(tile);
+    merger.setSheets({sheet});
+    return merger;
+}
+
 class PaletteTest : public krx::test::IsolatedEnvironment {
 protected:
     void SetUp() override {

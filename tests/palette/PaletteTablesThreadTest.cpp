@@ -13,16 +13,8 @@ namespace {
 using PaletteTables = PaletteTest;
 
 krx::Merger mergerFor(const std::string& parent, int generation) {
-    krx::Merger merger;
-    merger.setParentUUID(parent);
+    krx::Merger merger = makeMerger(parent, krx::Sheet::LAYOUT, krx::Point3d(), krx::Point3d(1, 1, 0));
     merger.setName("merger " + std::to_string(generation));
-    krx::Sheet sheet;
-    sheet.type = krx::Sheet::LAYOUT;
-    krx::Tile tile;
-    tile.filePath = KRX_PALETTE_TEST_TILE;
-    tile.projectedRightUpper = krx::Point3d(1, 1, 0);
-    sheet.tiles.push_back(tile);
-    merger.setSheets({sheet});
     return merger;
 }
 

@@ -148,16 +148,7 @@ TEST_F(RowModel, ClearEmptiesTheListButKeepsTheMergers) {
     set(keys::kWarnAboutDuplicates, false);
     openPalette();
     addRows({makeSection("N", "{P}")});
-    krx::Merger merger;
-    merger.setParentUUID("{P}");
-    krx::Sheet sheet;
-    sheet.type = krx::Sheet::LAYOUT;
-    krx::Tile tile;
-    tile.filePath = KRX_PALETTE_TEST_TILE;
-    tile.projectedRightUpper = krx::Point3d(1, 1, 0);
-    sheet.tiles.push_back(tile);
-    merger.setSheets({sheet});
-    palette()->addNewMerger(merger);
+    palette()->addNewMerger(makeMerger("{P}", krx::Sheet::LAYOUT, krx::Point3d(), krx::Point3d(1, 1, 0)));
 
     palette()->clear();
     EXPECT_TRUE(shownNames().empty());

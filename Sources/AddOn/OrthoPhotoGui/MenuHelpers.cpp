@@ -11,6 +11,15 @@ namespace {
 constexpr Int16 kMenus[] = {ID_MENU_RECEIVE_3D_POINTS, ID_MENU_ORTHOPHOTOS_WINDOW, ID_MENU_RECEIVE_VIEWPORT,
                             ID_MENU_SETTINGS, ID_MENU_INFO};
 
+// Every item gets the same flags, so the other four take over the check mark of the first.
+void writeToAllMenus(GSFlags flags) {
+    for (Int16 menu : kMenus) {
+        setMenuFlags(menu, flags);
+    }
+}
+
+}  // namespace
+
 GSFlags menuFlags(Int16 menuResID) {
     API_MenuItemRef item{menuResID, 1};
     GSFlags flags = 0;
@@ -22,15 +31,6 @@ void setMenuFlags(Int16 menuResID, GSFlags flags) {
     API_MenuItemRef item{menuResID, 1};
     ACAPI_Interface(APIIo_SetMenuItemFlagsID, &item, &flags);
 }
-
-// Every item gets the same flags, so the other four take over the check mark of the first.
-void writeToAllMenus(GSFlags flags) {
-    for (Int16 menu : kMenus) {
-        setMenuFlags(menu, flags);
-    }
-}
-
-}  // namespace
 
 void setMenuItemChecked(Int16 menuResID, bool checked) {
     GSFlags flags = menuFlags(menuResID);
