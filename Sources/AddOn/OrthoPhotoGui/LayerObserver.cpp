@@ -1,5 +1,6 @@
 #include "Sources/AddOn/OrthoPhotoGui/LayerObserver.hpp"
 
+#include "Sources/AddOn/OrthoPhotoGui/GuardedEvent.hpp"
 #include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
 #include "diagnostics/DebugSingleton.hpp"
 #include "host/api/Registration.hpp"
@@ -43,73 +44,85 @@ bool LayerObserver::fromList(const DG::ListBoxEvent& event) const {
 }
 
 void LayerObserver::PanelOpened(const DG::PanelOpenEvent&) {
-    // The palette opens with the size its resource gives, whatever the person made of it before.
-    palette_->SetClientSize(palette_->GetOriginalClientWidth(), palette_->GetOriginalClientHeight());
+    guardedEvent("PanelOpened", [&] {
+        // The palette opens with the size its resource gives, whatever the person made of it before.
+        palette_->SetClientSize(palette_->GetOriginalClientWidth(), palette_->GetOriginalClientHeight());
+    });
 }
 
 void LayerObserver::PanelResized(const DG::PanelResizeEvent& event) {
-    const short dv = event.GetVerticalChange();
-    if (dv == 0) {
-        return;
-    }
-    palette_->BeginMoveResizeItems();
-    palette_->closeButton_.Move(0, dv);
-    palette_->listBox_.Resize(0, dv);
-    palette_->EndMoveResizeItems();
+    guardedEvent("PanelResized", [&] {
+        const short dv = event.GetVerticalChange();
+        if (dv == 0) {
+            return;
+        }
+        palette_->BeginMoveResizeItems();
+        palette_->closeButton_.Move(0, dv);
+        palette_->listBox_.Resize(0, dv);
+        palette_->EndMoveResizeItems();
+    });
 }
 
 void LayerObserver::PanelHotkeyPressed(const DG::PanelHotKeyEvent& event, bool* processed) {
-    if (event.GetKeyId() != palette_->hotKey1_ && event.GetKeyId() != palette_->hotKey2_) {
-        return;
-    }
-    *processed = false;
-    if (palette_->searchEdit_.IsFocused()) {
-        Search();
-        palette_->listBox_.SetFocus();
-        *processed = true;
-    }
+    guardedEvent("PanelHotkeyPressed", [&] {
+        if (event.GetKeyId() != palette_->hotKey1_ && event.GetKeyId() != palette_->hotKey2_) {
+            return;
+        }
+        *processed = false;
+        if (palette_->searchEdit_.IsFocused()) {
+            Search();
+            palette_->listBox_.SetFocus();
+            *processed = true;
+        }
+    });
 }
 
 void LayerObserver::ButtonClicked(const DG::ButtonClickEvent& event) {
-    if (event.GetSource() == &palette_->searchButton_) {
-        Search();
-    }
+    guardedEvent("ButtonClicked", [&] {
+        if (event.GetSource() == &palette_->searchButton_) {
+            Search();
+        }
+    });
 }
 
 void LayerObserver::ListBoxClicked(const DG::ListBoxClickEvent& event) {
-    if (!fromList(event)) {
-        return;
-    }
-    DG::ListBox& list = palette_->listBox_;
-    const short offset = list.GetMouseOffset();
-    if (offset < list.GetTabFieldBeginPosition(ImportTab) ||
-        offset > list.GetTabFieldEndPosition(ImportTab)) {
-        return;
-    }
-    // From the last selected item to the first: a row that one toggle takes out of the list does not
-    // shift the items still to come.
-    const GS::Array<short> selected = list.GetSelectedItems();
-    for (UInt32 i = selected.GetSize(); i > 0; --i) {
-        palette_->toggleImportCheckBox(selected[i - 1]);
-    }
+    guardedEvent("ListBoxClicked", [&] {
+        if (!fromList(event)) {
+            return;
+        }
+        DG::ListBox& list = palette_->listBox_;
+        const short offset = list.GetMouseOffset();
+        if (offset < list.GetTabFieldBeginPosition(ImportTab) ||
+            offset > list.GetTabFieldEndPosition(ImportTab)) {
+            return;
+        }
+        // From the last selected item to the first: a row that one toggle takes out of the list does not
+        // shift the items still to come.
+        const GS::Array<short> selected = list.GetSelectedItems();
+        for (UInt32 i = selected.GetSize(); i > 0; --i) {
+            palette_->toggleImportCheckBox(selected[i - 1]);
+        }
+    });
 }
 
 void LayerObserver::ListBoxSelectionChanged(const DG::ListBoxSelectionEvent& event) {
-    if (!fromList(event)) {
-        return;
-    }
-    DG::ListBox& list = palette_->listBox_;
-    const short first = list.GetSelectedItem();
-    if (first == 0) {
-        return;
-    }
-    list.DisableDraw();
-    palette_->updateRefToPopUp(first);
-    palette_->updateSheetPopUp(first);
-    palette_->updateLayerPopUp(first);
-    SetPopUpAfterSelection();
-    list.EnableDraw();
-    list.Redraw();
+    guardedEvent("ListBoxSelectionChanged", [&] {
+        if (!fromList(event)) {
+            return;
+        }
+        DG::ListBox& list = palette_->listBox_;
+        const short first = list.GetSelectedItem();
+        if (first == 0) {
+            return;
+        }
+        list.DisableDraw();
+        palette_->updateRefToPopUp(first);
+        palette_->updateSheetPopUp(first);
+        palette_->updateLayerPopUp(first);
+        SetPopUpAfterSelection();
+        list.EnableDraw();
+        list.Redraw();
+    });
 }
 
 void LayerObserver::SetPopUpAfterSelection() {
@@ -120,94 +133,100 @@ void LayerObserver::SetPopUpAfterSelection() {
 }
 
 void LayerObserver::ListBoxHeaderItemClicked(const DG::ListBoxHeaderItemClickEvent& event) {
-    if (!fromList(event)) {
-        return;
-    }
-    palette_->SortListBy(static_cast<TabId>(event.GetHeaderItem()));
-    palette_->RebuildListContent();
+    guardedEvent("ListBoxHeaderItemClicked", [&] {
+        if (!fromList(event)) {
+            return;
+        }
+        palette_->SortListBy(static_cast<TabId>(event.GetHeaderItem()));
+        palette_->RebuildListContent();
+    });
 }
 
 void LayerObserver::UserControlChanged(const DG::UserControlChangeEvent& event) {
-    UC::TextPopup* popUp = nullptr;
-    const char* line = nullptr;
-    GS::UniString ListBoxRow::*field = nullptr;
-    TabId column = ElementNameTab;
-    if (event.GetSource() == &palette_->referencePopUp_) {
-        popUp = &palette_->referencePopUp_;
-        line = "User control reference to changed - update sorted list: ";
-        field = &ListBoxRow::referenceTo;
-        column = ReferenceToTab;
-    } else if (event.GetSource() == &palette_->sheetPopUp_) {
-        popUp = &palette_->sheetPopUp_;
-        line = "User control sheet changed - update sorted list: ";
-        field = &ListBoxRow::sheetName;
-        column = SheetNameTab;
-    } else if (event.GetSource() == &palette_->layerPopUp_) {
-        popUp = &palette_->layerPopUp_;
-        line = "User control layer changed - update sorted list: ";
-        field = &ListBoxRow::layerName;
-        column = LayerNameTab;
-    } else {
-        return;
-    }
-    DG::ListBox& list = palette_->listBox_;
-    const GS::Array<short> selected = list.GetSelectedItems();
-    log() << line << selected.GetSize() << std::endl;
-    const GS::UniString choice = popUp->GetCurrentItemText();
-    for (short item : selected) {
-        log() << "Selected item: " << item << " " << list.GetTabItemText(item, ElementNameTab).ToCStr().str()
-              << std::endl;
-        if (item < 1 || static_cast<UInt32>(item) > palette_->sortedList_.GetSize()) {
-            continue;
+    guardedEvent("UserControlChanged", [&] {
+        UC::TextPopup* popUp = nullptr;
+        const char* line = nullptr;
+        GS::UniString ListBoxRow::*field = nullptr;
+        TabId column = ElementNameTab;
+        if (event.GetSource() == &palette_->referencePopUp_) {
+            popUp = &palette_->referencePopUp_;
+            line = "User control reference to changed - update sorted list: ";
+            field = &ListBoxRow::referenceTo;
+            column = ReferenceToTab;
+        } else if (event.GetSource() == &palette_->sheetPopUp_) {
+            popUp = &palette_->sheetPopUp_;
+            line = "User control sheet changed - update sorted list: ";
+            field = &ListBoxRow::sheetName;
+            column = SheetNameTab;
+        } else if (event.GetSource() == &palette_->layerPopUp_) {
+            popUp = &palette_->layerPopUp_;
+            line = "User control layer changed - update sorted list: ";
+            field = &ListBoxRow::layerName;
+            column = LayerNameTab;
+        } else {
+            return;
         }
-        palette_->sortedList_[static_cast<UInt32>(item - 1)].*field = choice;
-        list.SetTabItemText(item, static_cast<short>(column), choice);
-    }
+        DG::ListBox& list = palette_->listBox_;
+        const GS::Array<short> selected = list.GetSelectedItems();
+        log() << line << selected.GetSize() << std::endl;
+        const GS::UniString choice = popUp->GetCurrentItemText();
+        for (short item : selected) {
+            log() << "Selected item: " << item << " "
+                  << list.GetTabItemText(item, ElementNameTab).ToCStr().str() << std::endl;
+            if (item < 1 || static_cast<UInt32>(item) > palette_->sortedList_.GetSize()) {
+                continue;
+            }
+            palette_->sortedList_[static_cast<UInt32>(item - 1)].*field = choice;
+            list.SetTabItemText(item, static_cast<short>(column), choice);
+        }
+    });
 }
 
 void LayerObserver::ListBoxContextMenuRequested(const DG::ListBoxContextMenuEvent& event, bool* processed) {
-    if (!fromList(event)) {
-        return;
-    }
-    for (const auto& entry : commands_) {
-        entry.value->Enable();
-    }
-    const std::unique_ptr<DG::CommandEvent> chosen =
-        DG::ContextMenu(contextMenu_).Display(event.GetPosition());
-    if (!chosen) {
-        return;
-    }
-    const Int32 command = chosen->GetCommand().GetId();
-    bool removeFromList = true;
-    bool deleteSection = false;
-    bool deleteWorksheet = false;
-    switch (command) {
-        case DeleteFromList:
-            log() << "DeleteFromList" << std::endl;
-            break;
-        case DeleteFromProject:
-            log() << "Delete from project" << std::endl;
-            removeFromList = false;
-            break;
-        case DeleteFromListAndProject:
-            log() << "Delete from list and project" << std::endl;
-            break;
-        default:
+    guardedEvent("ListBoxContextMenuRequested", [&] {
+        if (!fromList(event)) {
             return;
-    }
-    if (command != DeleteFromList) {
-        deleteSection = _krxsettings_.boolValue(krx::settingkeys::kDeleteSection);
-        deleteWorksheet = _krxsettings_.boolValue(krx::settingkeys::kDeleteWorksheet);
-    }
-    DG::ListBox& list = palette_->listBox_;
-    list.DisableDraw();
-    const GS::Array<short> selected = list.GetSelectedItems();
-    for (UInt32 i = selected.GetSize(); i > 0; --i) {
-        palette_->removeRow(selected[i - 1], removeFromList, deleteSection, deleteWorksheet);
-    }
-    list.EnableDraw();
-    palette_->RebuildListContent();
-    *processed = true;
+        }
+        for (const auto& entry : commands_) {
+            entry.value->Enable();
+        }
+        const std::unique_ptr<DG::CommandEvent> chosen =
+            DG::ContextMenu(contextMenu_).Display(event.GetPosition());
+        if (!chosen) {
+            return;
+        }
+        const Int32 command = chosen->GetCommand().GetId();
+        bool removeFromList = true;
+        bool deleteSection = false;
+        bool deleteWorksheet = false;
+        switch (command) {
+            case DeleteFromList:
+                log() << "DeleteFromList" << std::endl;
+                break;
+            case DeleteFromProject:
+                log() << "Delete from project" << std::endl;
+                removeFromList = false;
+                break;
+            case DeleteFromListAndProject:
+                log() << "Delete from list and project" << std::endl;
+                break;
+            default:
+                return;
+        }
+        if (command != DeleteFromList) {
+            deleteSection = _krxsettings_.boolValue(krx::settingkeys::kDeleteSection);
+            deleteWorksheet = _krxsettings_.boolValue(krx::settingkeys::kDeleteWorksheet);
+        }
+        DG::ListBox& list = palette_->listBox_;
+        list.DisableDraw();
+        const GS::Array<short> selected = list.GetSelectedItems();
+        for (UInt32 i = selected.GetSize(); i > 0; --i) {
+            palette_->removeRow(selected[i - 1], removeFromList, deleteSection, deleteWorksheet);
+        }
+        list.EnableDraw();
+        palette_->RebuildListContent();
+        *processed = true;
+    });
 }
 
 void LayerObserver::Search() {
