@@ -166,6 +166,9 @@ TEST_F(KorvexSim, TheExampleSessionImportsAndShowsItsPictures) {
     }
 
     // Every picture written, rendered: each tile's colour inside its box and nowhere else.
+    if (!renderingIsChecked()) {
+        return;
+    }
     QDirIterator it(out, {"*.svg"}, QDir::Files, QDirIterator::Subdirectories);
     int checked = 0;
     while (it.hasNext()) {
@@ -270,6 +273,16 @@ TEST_F(KorvexSim, AStepThePersonCannotDoEndsTheSessionWithItsNumber) {
     EXPECT_EQ(report.indexOf("### 3."), -1);
     EXPECT_FALSE(readJson(out + "/snapshot.json").isEmpty());
     EXPECT_TRUE(QFileInfo::exists(out + "/floor-plan.svg"));
+
+    // A second run into the same folder starts from an empty one: nothing of the first run lingers.
+    QFile stale(out + "/worksheet-of-an-earlier-run.svg");
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    const SimRun again = runSim({scenario, "--out", out}, QString::fromStdString(tmp()));
+    ASSERT_TRUE(again.finished);
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_FALSE(QFileInfo::exists(stale.fileName()));
+    EXPECT_TRUE(QFileInfo::exists(out + "/report.md"));
 }
 
 TEST_F(KorvexSim, ABundleThatDoesNotLoadFailsTheSession) {

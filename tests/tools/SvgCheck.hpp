@@ -21,6 +21,17 @@ struct SvgImage {
     bool ghost = false;  // drawn faintly, as part of a ghost
 };
 
+// Whether this build renders pictures in its checks. Qt's painting and image conversion hand work to
+// threads of Qt's own pool, which ThreadSanitizer cannot follow in the uninstrumented Qt libraries: in
+// that build a test that also runs the add-on's threads leaves the rendering to the other builds.
+constexpr bool renderingIsChecked() {
+#if defined(__SANITIZE_THREAD__)
+    return false;
+#else
+    return true;
+#endif
+}
+
 // Makes sure a QGuiApplication exists (offscreen), as Qt's painting of text needs one.
 void ensureGuiApplication();
 
