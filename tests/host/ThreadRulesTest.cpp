@@ -1,4 +1,5 @@
 // The main-thread rule and the event loop under several posting threads.
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -91,9 +92,11 @@ TEST_F(ThreadRulesTest, PostsFromManyThreadsRunOnTheMainThreadInEachThreadsOrder
             }
         });
     }
-    // The main thread runs the loop while the posters post.
+    // The main thread runs the loop while the posters post, and reads what was posted meanwhile.
+    std::size_t inspected = 0;
     EXPECT_TRUE(host().runUntil(
-        [] {
+        [&] {
+            inspected = std::max(inspected, host().postedCommands().size());
             std::lock_guard<std::mutex> lock(seenMutex);
             return seen.size() == kThreads * kPosts;
         },
@@ -109,6 +112,17 @@ TEST_F(ThreadRulesTest, PostsFromManyThreadsRunOnTheMainThreadInEachThreadsOrder
     }
     EXPECT_TRUE(host().offMainThreadCalls().empty());
     EXPECT_TRUE(host().leaks().empty());
+    // Every post is in the record once, with the parameters it was posted with, and ran.
+    const auto posted = host().postedCommands();
+    EXPECT_GT(inspected, 0u);
+    ASSERT_EQ(posted.size(), static_cast<std::size_t>(kThreads * kPosts));
+    std::vector<int> recorded(kThreads, 0);
+    for (const krx::sim::PostedCommandRecord& command : posted) {
+        ASSERT_EQ(command.parameters.size(), 2u);
+        const int thread = command.parameter("thread")->intValue;
+        EXPECT_EQ(command.parameter("sequence")->intValue, recorded[static_cast<std::size_t>(thread)]++);
+        EXPECT_EQ(command.status, krx::sim::PostedCommandRecord::Status::Ran);
+    }
 }
 
 TEST_F(ThreadRulesTest, RunUntilGivesUpAtItsDeadline) {
