@@ -15,7 +15,9 @@
 
 #include <algorithm>
 
-krx::Settings _krxsettings_;
+// Built right after the translator (priority 1001) and destroyed right before it, whatever the link
+// order of the module that holds both.
+krx::Settings _krxsettings_ __attribute__((init_priority(1002)));
 
 namespace krx {
 

@@ -1,6 +1,8 @@
 #include "translation/TranslatorProxy.hpp"
 
-krx::TranslatorProxy _krxtranslator_;
+// Built before the settings store and destroyed after it, whatever order the linker puts the two
+// files in: the store's readers may translate, and the shell's unload order ends with these two.
+krx::TranslatorProxy _krxtranslator_ __attribute__((init_priority(1001)));
 
 namespace krx {
 

@@ -188,12 +188,24 @@ TEST_F(AddOnLifecycleTest, UnloadEndsTheSessionBeforeTheLogAndTheStoreBeforeTheT
     EXPECT_EQ(tail[tail.size() - kFooter.size() - 1], "~SessionHandler End") << joined(tail);
     EXPECT_EQ(Lines(tail.end() - static_cast<std::ptrdiff_t>(kFooter.size()), tail.end()), kFooter);
 
+    // The two carry an initialisation priority, so they come first whatever the link order: a
+    // file's initializer is "_GLOBAL__sub_I<.priority>_<file>".
     const Lines order = moduleInitOrder(KRX_BUNDLE_MODULE);
-    const auto translator = std::find(order.begin(), order.end(), "_GLOBAL__sub_I_TranslatorProxy.cpp");
-    const auto settings = std::find(order.begin(), order.end(), "_GLOBAL__sub_I_Settings.cpp");
+    const auto initializerOf = [&](const std::string& file) {
+        return std::find_if(order.begin(), order.end(), [&](const std::string& entry) {
+            return entry.rfind("_GLOBAL__sub_I", 0) == 0 && entry.size() > file.size() &&
+                   entry.compare(entry.size() - file.size() - 1, std::string::npos, "_" + file) == 0;
+        });
+    };
+    const auto translator = initializerOf("TranslatorProxy.cpp");
+    const auto settings = initializerOf("Settings.cpp");
     ASSERT_NE(translator, order.end()) << joined(order);
     ASSERT_NE(settings, order.end()) << joined(order);
     EXPECT_LT(translator, settings) << joined(order);
+    const auto firstOther = std::find_if(order.begin(), order.end(), [&](const std::string& entry) {
+        return entry.rfind("_GLOBAL__sub_I", 0) == 0 && entry != *translator && entry != *settings;
+    });
+    EXPECT_LT(settings, firstOther) << joined(order);
 }
 
 }  // namespace
