@@ -26,7 +26,8 @@ if [ -f "$out/report.md" ]; then
 fi
 
 echo >&2
-echo "==> korvex-inspect korvexplexa.vsq (in examples/): what the add-on queues from the batch" >&2
+echo "==> korvex-inspect korvexplexa.vsq (in examples/): what the add-on queues from the batch, one JSON" >&2
+echo "    line per element (cut to 150 characters here)" >&2
 # The example's paths are relative to its folder, as the add-on resolves them against the working directory.
-(cd "$root/examples" && "$root/build/dev/tools/korvex-inspect/korvex-inspect" korvexplexa.vsq)
+(cd "$root/examples" && "$root/build/dev/tools/korvex-inspect/korvex-inspect" korvexplexa.vsq) | cut -c1-150
 exit "$status"
