@@ -98,6 +98,29 @@ TEST_F(ImportProcess, ANewSectionGetsItsCutPlaneAWorksheetThePicturesInOneGroupA
     }
 }
 
+TEST_F(ImportProcess, AnExistingSectionIsShownBehindTheWorksheetWhichStaysOpen) {
+    const krx::Section other = makeSection("South", "{S}");
+    Do_CreateCutPlane(&other, 0);
+    const auto cutPlanes = elementsOfType(API_CutPlaneID);
+    ASSERT_EQ(cutPlanes.size(), 1u);
+    const API_DatabaseUnId existing = cutPlanes[0]->linkedDatabase;
+    const std::string title = host().project().database(existing)->title().ToCStr().str();
+
+    listRow(makeSection("N", "{1}"), title.c_str(), "color");
+    const std::size_t from = logSize();
+    ASSERT_TRUE(clickImport(1));
+    EXPECT_EQ(marks(), "x");
+    EXPECT_EQ(elementsOfType(API_CutPlaneID).size(), 1u) << "nothing new";
+    const auto worksheets = databasesOfType(APIWind_WorksheetID);
+    ASSERT_EQ(worksheets.size(), 1u);
+    ASSERT_EQ(host().project().ghosts.size(), 1u);
+    EXPECT_EQ(host().project().ghosts[0].ghostDatabase, existing);
+    // No new section to go back to: the host refuses the empty window and the worksheet stays open.
+    EXPECT_TRUE(loggedPrefix("APIDo_ChangeWindowID error: ", from));
+    EXPECT_EQ(currentWindow().type, APIWind_WorksheetID);
+    EXPECT_EQ(currentWindow().id, worksheets[0]->id);
+}
+
 TEST_F(ImportProcess, ALayoutWithAWorksheetEndsInTheWindowThatWasOpen) {
     struct Case {
         const char* reference;  // null: the row's own empty reference
