@@ -5,6 +5,7 @@
 
 #include "Sources/AddOn/AddOnShell.hpp"
 #include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
+#include "Sources/AddOn/OrthoPhotoGui/MenuHelpers.hpp"
 #include "host/dg/DG.hpp"
 #include "model-operations/ObjectLibrary.hpp"
 #include "resources/ResourceIds.hpp"
@@ -19,18 +20,6 @@ using krx::shell::logException;
 
 // What the menu handler returns when the settings dialog could not be built.
 constexpr GSErrCode kDialogNotBuilt = -7003;
-
-GSFlags menuFlags(Int16 menu) {
-    API_MenuItemRef item{menu, 1};
-    GSFlags flags = 0;
-    ACAPI_Interface(APIIo_GetMenuItemFlagsID, &item, &flags);
-    return flags;
-}
-
-void setMenuFlags(Int16 menu, GSFlags flags) {
-    API_MenuItemRef item{menu, 1};
-    ACAPI_Interface(APIIo_SetMenuItemFlagsID, &item, &flags);
-}
 
 // The two items that switch the reception of Sorvane's data; the session holds the switches, the
 // item's check mark shows them.
