@@ -15,22 +15,22 @@ namespace {
 
 enum class ArgType { String, Integer, Boolean, Names, Object, StringOrInteger, File };
 
-struct ArgSpec {
+struct ArgumentRule {
     const char* name;
     ArgType type;
     bool required;
     QStringList choices;  // for strings: the values allowed, empty for any
 };
 
-struct ActionSpec {
+struct ActionRule {
     const char* action;
-    std::vector<ArgSpec> args;
+    std::vector<ArgumentRule> args;
 };
 
 const QStringList kWindowTypes = {"floor plan", "3D", "section", "elevation", "worksheet"};
 
-const std::vector<ActionSpec>& actionSpecs() {
-    static const std::vector<ActionSpec> specs = {
+const std::vector<ActionRule>& actionRules() {
+    static const std::vector<ActionRule> rules = {
         {"menu", {{"item", ArgType::StringOrInteger, true, {}}}},
         {"drop", {{"file", ArgType::File, true, {}}}},
         {"window", {{"type", ArgType::String, true, kWindowTypes}, {"name", ArgType::String, false, {}}}},
@@ -50,13 +50,13 @@ const std::vector<ActionSpec>& actionSpecs() {
         {"undo", {}},
         {"snapshot", {{"name", ArgType::String, true, {}}}},
     };
-    return specs;
+    return rules;
 }
 
-const ActionSpec* findAction(const QString& action) {
-    for (const ActionSpec& spec : actionSpecs()) {
-        if (action == QLatin1String(spec.action)) {
-            return &spec;
+const ActionRule* findAction(const QString& action) {
+    for (const ActionRule& rule : actionRules()) {
+        if (action == QLatin1String(rule.action)) {
+            return &rule;
         }
     }
     return nullptr;
@@ -64,8 +64,8 @@ const ActionSpec* findAction(const QString& action) {
 
 QString actionList() {
     QStringList names;
-    for (const ActionSpec& spec : actionSpecs()) {
-        names << QString::fromLatin1(spec.action);
+    for (const ActionRule& rule : actionRules()) {
+        names << QString::fromLatin1(rule.action);
     }
     return names.join(", ");
 }
@@ -211,8 +211,8 @@ bool checkSettings(const QJsonObject& set, const Step& step, Checker& checker) {
 }
 
 bool checkStep(Step& step, const QDir& folder, Checker& checker) {
-    const ActionSpec* spec = findAction(step.action);
-    if (spec == nullptr) {
+    const ActionRule* rule = findAction(step.action);
+    if (rule == nullptr) {
         return checker.stepFail(step, "unknown \"do\": \"" + step.action + "\"; known are " + actionList());
     }
     for (auto it = step.args.begin(); it != step.args.end(); ++it) {
@@ -220,14 +220,14 @@ bool checkStep(Step& step, const QDir& folder, Checker& checker) {
             continue;
         }
         bool known = false;
-        for (const ArgSpec& arg : spec->args) {
+        for (const ArgumentRule& arg : rule->args) {
             known = known || it.key() == QLatin1String(arg.name);
         }
         if (!known) {
             return checker.stepFail(step, "\"" + step.action + "\" takes no \"" + it.key() + "\"");
         }
     }
-    for (const ArgSpec& arg : spec->args) {
+    for (const ArgumentRule& arg : rule->args) {
         const QString name = QString::fromLatin1(arg.name);
         if (!step.args.contains(name)) {
             if (arg.required) {
@@ -310,14 +310,14 @@ bool checkProject(const QJsonValue& value, ProjectSetup& project, Checker& check
         }
     }
     if (object.contains("layers")) {
+        if (!object.value("layers").isArray()) {
+            return checker.fail("\"project\".\"layers\" must be an array of layer names");
+        }
         for (const QJsonValue& layer : object.value("layers").toArray()) {
             if (!layer.isString() || layer.toString().isEmpty()) {
                 return checker.fail("\"project\".\"layers\" must be an array of layer names");
             }
             project.layers << layer.toString();
-        }
-        if (!object.value("layers").isArray()) {
-            return checker.fail("\"project\".\"layers\" must be an array of layer names");
         }
     }
     if (object.contains("story")) {
