@@ -78,6 +78,13 @@ TEST_F(KorvexSim, TheExampleSessionImportsAndShowsItsPictures) {
         << report.toStdString();
     EXPECT_NE(report.indexOf("## Leak report"), -1);
     EXPECT_NE(report.indexOf("Palette \"Korvex Sorvane Orthophotos\""), -1);
+    // Sorvane's later ticket removes the north section; the one undo brings it back with its ghost.
+    EXPECT_NE(stepSection(report, steps - 1).indexOf("- palette row removed: \"Hall north\""), -1);
+    EXPECT_NE(stepSection(report, steps - 1).indexOf("- elements deleted: 1 cut plane"), -1);
+    EXPECT_NE(stepSection(report, steps).indexOf("- undo entry taken back: "), -1);
+    EXPECT_NE(
+        stepSection(report, steps).indexOf("- ghost added: section \"Korvex Hall north\" behind worksheet"),
+        -1);
     const QString importStep = stepSection(report, 9);
     EXPECT_NE(importStep.indexOf("elements created: 1 cut plane, 4 pictures"), -1)
         << importStep.toStdString();
@@ -154,9 +161,14 @@ TEST_F(KorvexSim, TheExampleSessionImportsAndShowsItsPictures) {
     EXPECT_EQ(onFloorPlan, layoutTiles);
     // The camera the 3D window followed, the section's line and the height points with their levels.
     // It looks north at the facade (up in the picture) with a view cone of 60 degrees.
-    const QRegularExpression camera(
-        R"re(id="camera">\s*<line x1="[-\d.]+" y1="([-\d.]+)" x2="[-\d.]+" y2="([-\d.]+)")re");
-    const QRegularExpressionMatch cameraLine = camera.match(QString::fromUtf8(floorPlan));
+    // (The viewing direction is the camera's full-width line; the view cone's edges are dashed.)
+    const QString floorPlanText = QString::fromUtf8(floorPlan);
+    const int cameraAt = floorPlanText.indexOf("id=\"camera\"");
+    const QString cameraGroup =
+        floorPlanText.mid(cameraAt, floorPlanText.indexOf("</g>", cameraAt) - cameraAt);
+    const QRegularExpression direction(
+        R"re(<line x1="[-\d.]+" y1="([-\d.]+)" x2="[-\d.]+" y2="([-\d.]+)" stroke="[^"]+" stroke-width="2.00"/>)re");
+    const QRegularExpressionMatch cameraLine = direction.match(cameraGroup);
     ASSERT_TRUE(cameraLine.hasMatch());
     EXPECT_LT(cameraLine.captured(2).toDouble(), cameraLine.captured(1).toDouble());
     EXPECT_NE(floorPlan.indexOf("view cone 60"), -1);
@@ -210,6 +222,9 @@ TEST_F(KorvexSim, EveryKindOfStepReachesTheAddOnOrTheHost) {
         {"do": "window", "type": "elevation", "name": "Hall north"},
         {"do": "story", "index": 1},
         {"do": "contextMenu", "command": "Delete selected from list", "rows": ["Ground floor +1.20"]},
+        {"do": "import", "rows": ["Hall north"]},
+        {"do": "answerAlert", "button": "Abort"},
+        {"do": "import"},
         {"do": "settings", "set": {"lockImages": false}, "confirm": false},
         {"do": "project", "event": "close"}
     ]})");
@@ -237,9 +252,14 @@ TEST_F(KorvexSim, EveryKindOfStepReachesTheAddOnOrTheHost) {
         {12, "-> floor plan"},
         {13, "- palette row removed: \"Ground floor +1.20\""},
         {13, "- context menu: Menu \"-\": "},
-        {14, "- no visible change"},
-        {15, "- palette hidden"},
-        {15, "- elements deleted: 1 elevation, 4 pictures"},
+        // A marked row's mark goes off; marking it again warns of the duplicate, and the answer given
+        // in advance keeps it off.
+        {14, "- palette row changed: \"Hall north\" | shading | (new) Elevation - Hall north | "},
+        {16, "- alert: Warning \"Duplicate element found\""},
+        {16, "-> Abort"},
+        {17, "- no visible change"},
+        {18, "- palette hidden"},
+        {18, "- elements deleted: 1 elevation, 4 pictures"},
     };
     for (const Expected& e : expected) {
         const QString section = stepSection(report, e.step);

@@ -54,6 +54,9 @@ QString reportSummary(const ReportData& data) {
     out += "- Toolkit faults: " + QString::number(data.toolkitFaults.size()) +
            "; host calls refused off the main thread: " + QString::number(data.offMainThreadCalls.size()) +
            "\n";
+    if (!data.faults.isEmpty()) {
+        out += "- Host refusals injected: " + data.faults.join("; ") + "\n";
+    }
     return out;
 }
 
@@ -93,11 +96,21 @@ QString reportMarkdown(const ReportData& data) {
         out += "## Alerts nobody answered\n\nThe host pressed their first button.\n\n" +
                bullets(data.unansweredAlerts, "") + "\n";
     }
+    if (data.unusedAlertAnswers > 0) {
+        out +=
+            QString(
+                "## Answers no alert took\n\n%1 answer(s) given with answerAlert were never used: the alert "
+                "they were meant for did not appear.\n\n")
+                .arg(data.unusedAlertAnswers);
+    }
     if (!data.outputErrors.isEmpty()) {
         out += "## Outputs not written\n\n" + bullets(data.outputErrors, "") + "\n";
     }
     out += "## Toolkit faults\n\n" + bullets(data.toolkitFaults, "none") + "\n";
     out += "## Host calls refused off the main thread\n\n" + bullets(data.offMainThreadCalls, "none") + "\n";
+    if (!data.faults.isEmpty()) {
+        out += "## Host refusals injected\n\n" + bullets(data.faults, "") + "\n";
+    }
     if (data.leakReportTaken) {
         out += "## Leak report\n\nAfter the host quit (FreeData, unload):\n\n" +
                bullets(data.leaks, "nothing leaked") + "\n";

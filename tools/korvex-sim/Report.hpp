@@ -39,8 +39,10 @@ struct ReportData {
     bool leakReportTaken = false;
     QStringList toolkitFaults;
     QStringList offMainThreadCalls;
+    QStringList faults;  // each host refusal asked for, and how often it fired
     QStringList unansweredAlerts;
-    QStringList outputErrors;  // outputs that could not be written
+    int unusedAlertAnswers = 0;  // answers given in advance that no alert took
+    QStringList outputErrors;    // outputs that could not be written
 };
 
 QString reportMarkdown(const ReportData& data);

@@ -28,6 +28,7 @@ SessionPlayer::SessionPlayer(const Scenario& scenario, const OutputFolder& outpu
 bool SessionPlayer::setUp(QString* reason) {
     host_.reset();
     toolkit::Toolkit::instance().reset();
+    armFaults(host_, options_.faults.faults);
 
     Project& project = host_.project();
     const ProjectSetup& setup = scenario_.project;
@@ -99,6 +100,7 @@ bool SessionPlayer::play(const Step& step, QString* reason) {
     }
     if (action == "answerAlert") {
         driver_.answerNextAlert(step.args.value("button").toString().toStdString());
+        ++alertAnswers_;
         return true;
     }
     if (action == "settings") {
@@ -165,6 +167,10 @@ int SessionPlayer::run(std::ostream& err) {
         leaks_ << QString::fromStdString(line);
     }
     quit_ = true;
+    if (!options_.faults.recordCalls.isEmpty() &&
+        !writeCallKeys(options_.faults.recordCalls, host_.calls(), &reason)) {
+        err << "korvex-sim: " << reason.toStdString() << std::endl;
+    }
     writeOutputs(output_.path, true, {});
     if (options_.progress != nullptr) {
         *options_.progress << "korvex-sim: report written to " << output_.file("report.md").toStdString()
@@ -181,6 +187,7 @@ ReportData SessionPlayer::reportData(bool final) const {
     data.steps = records_;
     data.final = final;
     data.setUpFailure = setUpFailure_;
+    data.faults = describeFaults(options_.faults.faults, host_.calls());
     const Project& project = host_.project();
     std::map<API_Guid, API_ElemTypeID> elements;
     for (const auto& [guid, record] : project.elements) {
@@ -201,11 +208,14 @@ ReportData SessionPlayer::reportData(bool final) const {
     data.undoEntries = host_.undoNames().size();
     const auto& toolkit = toolkit::Toolkit::instance();
     data.alerts = toolkit.alerts().size();
+    int answered = 0;
     for (const toolkit::AlertRecord& alert : toolkit.alerts()) {
         if (!alert.scripted) {
             data.unansweredAlerts << QString::fromStdString("\"" + alert.largeText + "\"");
         }
+        answered += alert.scripted ? 1 : 0;
     }
+    data.unusedAlertAnswers = std::max(0, alertAnswers_ - answered);
     if (final) {
         data.palette = finalPalette_;
         data.menus = finalMenus_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/sim/toolkit/Driver.hpp"
+#include "tools/korvex-sim/FaultOptions.hpp"
 #include "tools/korvex-sim/InterfaceDrop.hpp"
 #include "tools/korvex-sim/OutputFolder.hpp"
 #include "tools/korvex-sim/Report.hpp"
@@ -26,6 +27,7 @@ struct PlayerOptions {
     QString bundle;
     DropTiming drop;
     std::ostream* progress = nullptr;  // one line per step, or none
+    FaultOptions faults;               // host refusals for the whole session; the calls to record
 };
 
 class SessionPlayer {
@@ -73,6 +75,7 @@ private:
     int module_ = 0;
     QString setUpFailure_;
     std::vector<StepRecord> records_;
+    int alertAnswers_ = 0;  // answers given in advance by answerAlert steps
     bool quit_ = false;
     QStringList leaks_;
     QString finalPalette_;

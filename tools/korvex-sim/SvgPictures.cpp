@@ -424,6 +424,17 @@ void drawCamera(SvgWriter& svg, const Project& project) {
     const API_PerspPars& p = project.projection.persp;
     svg.xml().writeStartElement("g");
     svg.xml().writeAttribute("id", "camera");
+    // The view cone's edges, faint, then the viewing direction.
+    const double dx = p.target.x - p.pos.x;
+    const double dy = p.target.y - p.pos.y;
+    const double reach = std::max(std::hypot(dx, dy), 1e-9);
+    const double half = p.viewCone / 2 * M_PI / 180;
+    const double edge = 140.0 / std::max(c.length(1.0), 1e-9);  // 140 pixels, in model units
+    for (const double turn : {-half, half}) {
+        const double ex = (dx * std::cos(turn) - dy * std::sin(turn)) / reach * edge;
+        const double ey = (dx * std::sin(turn) + dy * std::cos(turn)) / reach * edge;
+        svg.line(c.x(p.pos.x), c.y(p.pos.y), c.x(p.pos.x + ex), c.y(p.pos.y + ey), kCameraColour, 1, "4 3");
+    }
     svg.arrow(c.x(p.pos.x), c.y(p.pos.y), c.x(p.target.x), c.y(p.target.y), kCameraColour);
     svg.circle(c.x(p.pos.x), c.y(p.pos.y), 6, kCameraColour);
     svg.text(c.x(p.pos.x) + 9, c.y(p.pos.y) + 16,

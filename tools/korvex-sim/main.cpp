@@ -7,6 +7,7 @@
 
 #include <iostream>
 
+#include "tools/korvex-sim/FaultOptions.hpp"
 #include "tools/korvex-sim/OutputFolder.hpp"
 #include "tools/korvex-sim/Scenario.hpp"
 #include "tools/korvex-sim/SessionPlayer.hpp"
@@ -87,6 +88,7 @@ int main(int argc, char* argv[]) {
             "After a drop, how long the add-on must stay quiet before the next step (default 500)."),
         QStringLiteral("MS"), QStringLiteral("500"));
     parser.addOptions({outOption, bundleOption, progressOption, settleOption});
+    parser.addOptions(krx::sim::tool::faultCommandLineOptions());
     parser.addPositionalArgument(QStringLiteral("SCENARIO"), QStringLiteral("The scenario, a JSON file."));
 
     const auto usage = [](const QString& message) {
@@ -108,6 +110,10 @@ int main(int argc, char* argv[]) {
         return usage("--settle takes a number of milliseconds from 0 to 5000");
     }
     QString error;
+    krx::sim::tool::FaultOptions faults;
+    if (!krx::sim::tool::readFaultOptions(parser, &faults, &error)) {
+        return usage(error);
+    }
     const auto scenario = krx::sim::tool::readScenario(parser.positionalArguments().front(), &error);
     if (!scenario) {
         std::cerr << "korvex-sim: " << error.toStdString() << std::endl;
@@ -131,6 +137,7 @@ int main(int argc, char* argv[]) {
     krx::sim::tool::PlayerOptions options;
     options.bundle = bundle;
     options.drop.settle = std::chrono::milliseconds(settle);
+    options.faults = faults;
     if (parser.isSet(progressOption) || isatty(STDERR_FILENO) != 0) {
         options.progress = &std::cerr;
     }
