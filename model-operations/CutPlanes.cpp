@@ -3,6 +3,7 @@
 #include "diagnostics/DebugSingleton.hpp"
 #include "host/api/Elements.hpp"
 #include "host/api/Memory.hpp"
+#include "model-operations/ElementMemo.hpp"
 #include "model-operations/HostText.hpp"
 #include "model-operations/SectionTag.hpp"
 #include "model-operations/UndoableCommand.hpp"
@@ -25,15 +26,6 @@ API_Coord* allocateCoordPair(const API_Coord& first, const API_Coord& second) {
 void replaceCoords(API_Coord*& slot, API_Coord* block) {
     BMKillPtr(reinterpret_cast<GSPtr*>(&slot));
     slot = block;
-}
-
-// Releases a memo, also when the host's own release was refused.
-void releaseMemo(API_ElementMemo& memo) {
-    ACAPI_DisposeElemMemoHdls(&memo);
-    BMKillPtr(reinterpret_cast<GSPtr*>(&memo.sectionSegmentMainCoords));
-    BMKillPtr(reinterpret_cast<GSPtr*>(&memo.sectionSegmentDistCoords));
-    BMKillPtr(reinterpret_cast<GSPtr*>(&memo.sectionSegmentDepthCoords));
-    BMKillHandle(&memo.pictHdl);
 }
 
 void logCreation(const char* kind, GSErrCode err) {
@@ -70,8 +62,8 @@ void createSectionElement(const krx::Section* section, int layer, API_ElemTypeID
     element.header.typeID = type;
     marker.subType = APISubElement_MainMarker;
     if (ACAPI_Element_GetDefaultsExt(&element, &memo, 1, &marker) != NoError) {
-        releaseMemo(memo);
-        releaseMemo(marker.memo);
+        krx::releaseMemo(memo);
+        krx::releaseMemo(marker.memo);
         return;
     }
 
@@ -97,8 +89,8 @@ void createSectionElement(const krx::Section* section, int layer, API_ElemTypeID
         err = callUndoable("Creating Korvex Section",
                            [&] { return ACAPI_Element_CreateExt(&element, &memo, 1, &marker); });
     }
-    releaseMemo(memo);
-    releaseMemo(marker.memo);
+    krx::releaseMemo(memo);
+    krx::releaseMemo(marker.memo);
     logCreation(kind, err);
     if (err == NoError) {
         injectUuidIntoElement(element.header, section->UUID());

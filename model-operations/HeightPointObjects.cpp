@@ -3,6 +3,7 @@
 #include "diagnostics/DebugSingleton.hpp"
 #include "host/api/ACAPinc.hpp"
 #include "model-operations/CommandParameters.hpp"
+#include "model-operations/ElementMemo.hpp"
 #include "model-operations/UndoableCommand.hpp"
 
 namespace {
@@ -29,18 +30,6 @@ GSErrCode currentStoryLevel(double* level) {
     return err;
 }
 
-// The element's memo, released however the handler leaves.
-class MemoGuard {
-public:
-    explicit MemoGuard(API_ElementMemo* memo) : memo_(memo) {}
-    ~MemoGuard() { ACAPI_DisposeElemMemoHdls(memo_); }
-    MemoGuard(const MemoGuard&) = delete;
-    MemoGuard& operator=(const MemoGuard&) = delete;
-
-private:
-    API_ElementMemo* memo_;
-};
-
 GSErrCode createObject(GSHandle params) {
     double x = 0.0;
     double y = 0.0;
@@ -65,7 +54,7 @@ GSErrCode createObject(GSHandle params) {
     API_ElementMemo memo{};
     element.header.typeID = API_ObjectID;
     err = ACAPI_Element_GetDefaults(&element, &memo);
-    MemoGuard memoGuard(&memo);
+    const krx::ScopedMemo releasedOnReturn(memo);
     if (err != NoError) {
         log() << "ACAPI_Element_GetDefaults error: " << err << std::endl;
         return err;

@@ -8,6 +8,7 @@
 #include "host/api/File.hpp"
 #include "host/api/ImageBase.hpp"
 #include "host/api/Memory.hpp"
+#include "model-operations/ElementMemo.hpp"
 #include "model-operations/HostText.hpp"
 #include "model-operations/UndoableCommand.hpp"
 
@@ -99,8 +100,7 @@ API_Guid Do_CreatePicture(const krx::Tile& tile, int layer) {
         krx::DebugSingleton::instance().log() << "ACAPI_Element_Create error: " << err << std::endl;
     }
     // The file's bytes go right away: an import holds one tile's file at a time.
-    ACAPI_DisposeElemMemoHdls(&memo);
-    BMKillHandle(&memo.pictHdl);
+    krx::releaseMemo(memo);
     return err == NoError ? element.header.guid : APINULLGuid;
 }
 

@@ -8,6 +8,7 @@
 #include "diagnostics/DebugSingleton.hpp"
 #include "host/api/ACAPinc.hpp"
 #include "model-operations/CommandParameters.hpp"
+#include "model-operations/ElementMemo.hpp"
 #include "model-operations/UndoableCommand.hpp"
 
 namespace {
@@ -140,7 +141,7 @@ GSErrCode sectionLine(const API_WindowInfo& window, API_Coord* c0, API_Coord* c1
         *c0 = memo.sectionSegmentMainCoords[0];
         *c1 = memo.sectionSegmentMainCoords[1];
     }
-    ACAPI_DisposeElemMemoHdls(&memo);
+    krx::releaseMemo(memo);
     return err;
 }
 

@@ -329,7 +329,8 @@ TEST_F(ViewportSyncTest, EachRefusalIsLoggedAndReturned) {
     struct Case {
         const char* call;
         bool threeD;
-        const char* line;  // null: no log line
+        const char* line;      // null: no log line
+        bool returned = true;  // false: the handler goes on and changes the view
     };
     const Case cases[] = {
         {"APIDb_GetCurrentWindowID", true, nullptr},
@@ -340,6 +341,8 @@ TEST_F(ViewportSyncTest, EachRefusalIsLoggedAndReturned) {
         {"APIDb_GetDatabaseInfoID", false, "APIDb_GetDatabaseInfoID error: -4712"},
         {"ACAPI_Element_GetMemo", false, "ACAPI_Element_GetMemo error: -4712"},
         {"APIDb_SetZoomID", false, "APIDb_SetZoomID error: -4712"},
+        // The host keeps the section line's blocks: they are released all the same.
+        {"ACAPI_DisposeElemMemoHdls", false, nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.call) + (c.threeD ? " in 3D" : " in a section"));
@@ -356,14 +359,14 @@ TEST_F(ViewportSyncTest, EachRefusalIsLoggedAndReturned) {
         markLog();
 
         const krx::Matrix4d world = c.threeD ? camera(0.0, 0.0, 1.0, 1.0, 1.0) : camera(-90.0, 0.0);
-        EXPECT_EQ(run(kvie(world, c.threeD ? 1 : 2, 0.5)), kCode);
+        EXPECT_EQ(run(kvie(world, c.threeD ? 1 : 2, 0.5)), c.returned ? kCode : NoError);
 
         EXPECT_EQ(logLines(), c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{});
-        EXPECT_EQ(host().undoNames().size(), undoEntries);
+        EXPECT_EQ(host().undoNames().size(), undoEntries + (c.returned ? 0u : 1u));
         if (!c.threeD) {
-            EXPECT_FALSE(zoomOf(id).has_value());
+            EXPECT_EQ(zoomOf(id).has_value(), !c.returned);
         }
-        EXPECT_TRUE(host().leaks().empty());
+        EXPECT_TRUE(host().leaks().empty()) << leaksText(host().leaks());
     }
 }
 
