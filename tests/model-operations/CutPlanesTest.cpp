@@ -45,7 +45,7 @@ protected:
 TEST_F(CutPlanesTest, TheElementCarriesTheSectionLineTheFixedFieldsAndTheTag) {
     for (const Kind& kind : kKinds) {
         SCOPED_TRACE(kind.word);
-        host().reset();
+        resetHost();
         host().project().layers.push_back({"Orthophotos", false});
         markLog();
         const krx::Section s = section("North façade", kUuid);
@@ -145,7 +145,7 @@ TEST_F(CutPlanesTest, RefusalsAreLoggedAndLeaveNothingBehindThatTheyShouldNot) {
     for (const Kind& kind : kKinds) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(kind.word) + " " + c.fault + " " + std::to_string(c.count));
-            host().reset();
+            resetHost();
             markLog();
             const krx::Section s = section("S", kUuid);
             host().failNext(c.fault, c.count, c.code);
@@ -177,7 +177,7 @@ TEST_F(CutPlanesTest, ARefusedTagLeavesTheElementUntagged) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
-        host().reset();
+        resetHost();
         markLog();
         const krx::Section s = section("S", kUuid);
         host().failNext(c.fault, 1, c.code);
@@ -210,7 +210,7 @@ TEST_F(CutPlanesTest, TheHostDecidesOnSectionsItCannotPlace) {
     for (const Kind& kind : kKinds) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(kind.word) + " " + c.what);
-            host().reset();
+            resetHost();
             if (!c.onFloorPlan) {
                 API_DatabaseInfo worksheet{};
                 worksheet.typeID = APIWind_WorksheetID;
@@ -249,7 +249,7 @@ TEST_F(CutPlanesTest, LongNamesAreCutToTheFieldByWholeCharacters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        host().reset();
+        resetHost();
         const krx::Section s = section(c.name, kUuid);
         Do_CreateCutPlane(&s, 1);
         const auto created = elementsOf(API_CutPlaneID);

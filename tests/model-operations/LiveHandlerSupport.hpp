@@ -67,7 +67,7 @@ class LiveHandlerTest : public ModelOperationsFixture {
 protected:
     // A fresh host with the add-on attached again, for one case of a table.
     void restartHost() {
-        host().reset();
+        resetHost();
         ASSERT_GT(host().attachAddOn({bundle_, nullptr, &registerInterface, nullptr, nullptr}), 0);
         markLog();
     }

@@ -38,6 +38,15 @@ protected:
         HostFixture::TearDown();
     }
 
+    // Between the cases of a table: what the case that ends left unreleased, or called from another
+    // thread, fails the test as it would at the end; then the host starts afresh.
+    static void resetHost() {
+        const krx::sim::LeakReport leaks = host().leaks();
+        EXPECT_TRUE(leaks.empty()) << leaksText(leaks);
+        EXPECT_TRUE(host().offMainThreadCalls().empty());
+        host().reset();
+    }
+
     static std::string leaksText(const krx::sim::LeakReport& leaks) {
         std::string text;
         for (const std::string& line : leaks.lines) {

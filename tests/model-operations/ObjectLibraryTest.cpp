@@ -32,7 +32,7 @@ TEST_F(ObjectLibraryTest, TheResourceFolderLiesInsideTheBundle) {
     EXPECT_TRUE(logLines().empty());
 
     // Another bundle location, as the host reports it.
-    host().reset();
+    resetHost();
     const std::string other = tmp() + "/Applications/Host/Add-Ons/X.bundle";
     std::filesystem::create_directories(other + "/Contents/Resources");
     krx::sim::InProcessAddOn addOn;
@@ -43,7 +43,7 @@ TEST_F(ObjectLibraryTest, TheResourceFolderLiesInsideTheBundle) {
 }
 
 TEST_F(ObjectLibraryTest, TheBuiltBundleCarriesTheFolderThatIsAdded) {
-    host().reset();
+    resetHost();
     krx::sim::InProcessAddOn addOn;
     addOn.bundlePath = KRX_BUNDLE_DIR;
     std::string error;

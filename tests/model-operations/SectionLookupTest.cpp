@@ -56,7 +56,7 @@ TEST_F(SectionLookupTest, ASectionIsADuplicateByItsTagOrByAWorksheetWithItsName)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        host().reset();
+        resetHost();
         const krx::Section north = section("North", kUuid);
         if (c.cutPlane) {
             imported(API_CutPlaneID, north);
@@ -98,7 +98,7 @@ TEST_F(SectionLookupTest, OnlyATagWrittenHereUpToItsFirstNulCounts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        host().reset();
+        resetHost();
         const krx::Section s = section("S", kUuid);
         const API_Guid guid = imported(API_CutPlaneID, s);
         setUserData(guid, c.sign, c.data);
@@ -108,7 +108,7 @@ TEST_F(SectionLookupTest, OnlyATagWrittenHereUpToItsFirstNulCounts) {
         EXPECT_EQ(exists(guid), !c.counts);
     }
     // An empty UUID never matches an empty tag.
-    host().reset();
+    resetHost();
     const krx::Section noUuid = section("S", "");
     setUserData(imported(API_CutPlaneID, section("S", kUuid)), 0x6D6D, std::string(1, '\0'));
     EXPECT_FALSE(elementIsDuplicate(&noUuid));
@@ -244,7 +244,7 @@ TEST_F(SectionLookupTest, DuplicateCheckRefusalsAreLoggedAndTheCheckGoesOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        host().reset();
+        resetHost();
         const krx::Section s = section("S", kUuid);
         imported(API_CutPlaneID, section("Other", kOther));
         imported(API_ElevationID, s);
@@ -259,7 +259,7 @@ TEST_F(SectionLookupTest, DuplicateCheckRefusalsAreLoggedAndTheCheckGoesOn) {
     }
 
     // The worksheet list refused: false, even with a worksheet of that name.
-    host().reset();
+    resetHost();
     const krx::Section s = section("S", kUuid);
     worksheetFor(s);
     host().failNext("GWDI", 1, APIERR_GENERAL);
@@ -310,7 +310,7 @@ TEST_F(SectionLookupTest, DeletionRefusalsAreLoggedAndReported) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        host().reset();
+        resetHost();
         const krx::Section s = section("S", kUuid);
         imported(API_CutPlaneID, section("Other", kOther));
         const API_Guid tagged = imported(API_ElevationID, s);
@@ -346,7 +346,7 @@ TEST_F(SectionLookupTest, WorksheetDeletionRefusals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
-        host().reset();
+        resetHost();
         const API_DatabaseUnId sheet = worksheetFor(section("S", kUuid));
         markLog();
         host().failNext(c.fault, 1, APIERR_GENERAL);

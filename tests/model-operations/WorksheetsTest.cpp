@@ -46,7 +46,7 @@ TEST_F(WorksheetsTest, NameAndReferenceIdAreCutTo255CharactersByWholeCharacters)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        host().reset();
+        resetHost();
         const krx::Section s = section(c.sectionName, "{U}");
         const API_DatabaseUnId id = createNewWorksheet(&s, GS::UniString(c.sectionName));
         const krx::sim::DatabaseRecord* db = host().project().database(id);
@@ -70,7 +70,7 @@ TEST_F(WorksheetsTest, RefusalsGiveTheZeroIdentifierWithTheirLogLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
-        host().reset();
+        resetHost();
         markLog();
         const krx::Section s = section("S", "{U}");
         host().failNext(c.fault, 1, c.code);
@@ -131,7 +131,7 @@ TEST_F(WorksheetsTest, ARefusedGhostIsLoggedAndItsCodeReturned) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        host().reset();
+        resetHost();
         const krx::Section s = section("S", "{U}");
         const API_DatabaseUnId worksheet = createNewWorksheet(&s, GS::UniString("color"));
         markLog();
