@@ -185,4 +185,19 @@ TEST_F(HeightPointObjectsTest, EachRefusalIsLoggedAndReturned) {
     }
 }
 
+// A current story that the host's story table does not hold is refused like the table itself,
+// instead of reading a level from beyond the table.
+TEST_F(HeightPointObjectsTest, ACurrentStoryOutsideTheTableIsRefused) {
+    for (const Int16 story : {Int16(-1), Int16(2)}) {
+        SCOPED_TRACE(story);
+        restartHost();
+        host().project().currentStory = story;
+
+        EXPECT_EQ(run(point(1.0, 2.0, 3.0)), APIERR_BADINDEX);
+
+        EXPECT_EQ(logLines(), std::vector<std::string>{"Error getting stories: -2130000004"});
+        EXPECT_TRUE(objects().empty());
+    }
+}
+
 }  // namespace
