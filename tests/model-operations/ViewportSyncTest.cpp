@@ -370,6 +370,24 @@ TEST_F(ViewportSyncTest, EachRefusalIsLoggedAndReturned) {
     }
 }
 
+// A section line of fewer than two points cannot be compared with the camera: the window is left
+// alone, as after a refused memo, instead of reading coordinates that are not there.
+TEST_F(ViewportSyncTest, ASectionLineWithoutTwoPointsIsNotCompared) {
+    for (const std::size_t points : {std::size_t(0), std::size_t(1)}) {
+        SCOPED_TRACE(points);
+        restartHost();
+        const API_DatabaseUnId id = lineDatabase(API_CutPlaneID, {10.0, 0.0}, {0.0, 0.0});
+        openWindow(APIWind_SectionID, id);
+        host().project().element(host().project().database(id)->linkedElement)->mainCoords.resize(points);
+        markLog();
+
+        EXPECT_EQ(run(kvie(camera(-90.0, 0.0), 2, 0.5)), APIERR_BADPARS);
+
+        EXPECT_EQ(logLines(), std::vector<std::string>{"ACAPI_Element_GetMemo error: -2130000003"});
+        EXPECT_FALSE(zoomOf(id).has_value());
+    }
+}
+
 // The direction check alone: the line's direction against the camera's heading, compared in
 // tenths of a degree truncated toward zero.
 TEST(ViewDirection, MatchesToATenthOfADegree) {
