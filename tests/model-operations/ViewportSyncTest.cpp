@@ -101,6 +101,8 @@ TEST_F(ViewportSyncTest, TheThreeDWindowTakesAProjectiveCamera) {
         {"no visible rectangle", kvie(world, 1, 0.5).without("visRectYMax"), true, true, 28.648, {}},
         {"orthographic camera", kvie(world, 2, 0.5), true, false, 0.0, {}},
         {"no camera type", kvie(world, 0, 0.5), true, false, 0.0, {}},
+        // The type is compared as a whole number: the fraction goes.
+        {"camera type with a fraction", kvie(world, 1.5, 0.5), true, true, 28.648, {}},
         {"axonometric window", kvie(world, 1, 0.5), false, false, 0.0, {"Camera is not perspective, ignore"}},
     };
     for (const Case& c : cases) {
