@@ -4,6 +4,7 @@
 #include "host/api/ACAPinc.hpp"
 #include "model-operations/CommandParameters.hpp"
 #include "model-operations/ElementMemo.hpp"
+#include "model-operations/HandlerGuard.hpp"
 #include "model-operations/UndoableCommand.hpp"
 
 namespace {
@@ -104,14 +105,6 @@ GSErrCode createObject(GSHandle params) {
 }  // namespace
 
 GSErrCode Create_Object_CommandHandler(GSHandle paramHandle, GSPtr /*resultData*/, bool /*silentMode*/) {
-    // A host callback: nothing may escape to the host.
-    try {
-        return createObject(paramHandle);
-    } catch (...) {
-        try {
-            log() << "Creating the height point object failed with an exception" << std::endl;
-        } catch (...) {
-        }
-        return APIERR_GENERAL;
-    }
+    return krx::runHandler("Creating the height point object failed with an exception",
+                           [&] { return createObject(paramHandle); });
 }

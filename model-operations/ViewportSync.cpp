@@ -9,6 +9,7 @@
 #include "host/api/ACAPinc.hpp"
 #include "model-operations/CommandParameters.hpp"
 #include "model-operations/ElementMemo.hpp"
+#include "model-operations/HandlerGuard.hpp"
 #include "model-operations/UndoableCommand.hpp"
 
 namespace {
@@ -252,14 +253,6 @@ bool viewDirectionMatches(const API_Coord& c0, const API_Coord& c1, const Matrix
 }  // namespace krx
 
 GSErrCode Change_Viewport_CommandHandler(GSHandle paramHandle, GSPtr /*resultData*/, bool /*silentMode*/) {
-    // A host callback: nothing may escape to the host.
-    try {
-        return changeViewport(paramHandle);
-    } catch (...) {
-        try {
-            log() << "Changing the view failed with an exception" << std::endl;
-        } catch (...) {
-        }
-        return APIERR_GENERAL;
-    }
+    return krx::runHandler("Changing the view failed with an exception",
+                           [&] { return changeViewport(paramHandle); });
 }

@@ -1,7 +1,9 @@
 // Module-command parameter lists as handlers read them, the completion callback, and undo entries.
+#include <functional>
 #include <stdexcept>
 
 #include "model-operations/CommandParameters.hpp"
+#include "model-operations/HandlerGuard.hpp"
 #include "model-operations/UndoableCommand.hpp"
 #include "tests/model-operations/ModelOperationsFixture.hpp"
 
@@ -118,6 +120,29 @@ TEST_F(CommandParametersTest, TheCompletionCallbackLogsAFailedCommandAndAlwaysFr
     GSHandle none = nullptr;
     CommandCallBackProc(&none, nullptr, NoError);
     EXPECT_EQ(logLines(), std::vector<std::string>{"Command finished in event loop with Error -2130000001"});
+}
+
+TEST_F(CommandParametersTest, AHandlersExceptionIsLoggedAndNeverReachesTheHost) {
+    struct Case {
+        const char* what;
+        std::function<GSErrCode()> work;
+        GSErrCode result;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"a result", [] { return APIERR_BADPARS; }, APIERR_BADPARS, {}},
+        {"a standard exception",
+         []() -> GSErrCode { throw std::runtime_error("no"); },
+         APIERR_GENERAL,
+         {"Handling failed"}},
+        {"anything thrown", []() -> GSErrCode { throw 7; }, APIERR_GENERAL, {"Handling failed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        markLog();
+        EXPECT_EQ(krx::runHandler("Handling failed", c.work), c.result);
+        EXPECT_EQ(logLines(), c.log);
+    }
 }
 
 TEST_F(CommandParametersTest, AnUndoableCallIsOneNamedEntryOnlyWhenItSucceeds) {
