@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole check, as CI runs it: set-up, then configure, build and test the dev, asan and tsan
-# presets (tsan runs the tests that start threads). Prints the output of every failing test.
+# presets (tsan runs the tests that start threads; dev and asan also run the fault sweep, a few minutes
+# on its own). Prints the output of every failing test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

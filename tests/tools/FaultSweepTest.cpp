@@ -19,7 +19,6 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,10 +35,11 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPlayDeadline = std::chrono::seconds(120);
 constexpr int kParallelPlays = 2;
 
-// Calls that release a block: one the host refuses leaves that block with the host, named in the leak
-// report. For these the report may name one block per refusal, and no more.
-const char* const kReleases[] = {"BMKillHandle", "BMKillPtr", "ACAPI_Goodies:FCLP",
-                                 "ACAPI_DisposeElemMemoHdls"};
+// Calls that release one block: a block whose release the host refuses stays with the host and is
+// named in the leak report, and nothing the add-on could do would free it. For these the report may
+// name one block per refusal, and no more. (A memo the host refuses to dispose of is not among them:
+// the add-on then releases its blocks one by one.)
+const char* const kReleases[] = {"BMKillHandle", "BMKillPtr", "ACAPI_Goodies:FCLP"};
 
 const char* const kLogHeader = "Start Archicad plugin: ";
 const char* const kLogFooter = "\nEnd PlugIn\n----------------------------------------\n";
