@@ -55,7 +55,9 @@ struct Outcome {
     Play play;
     QString folder;
     QStringList problems;
-    QString fired;  // the report's line on the refusals
+    QString fired;      // the report's line on the refusals
+    int exitCode = -1;  // korvex-sim's, when it ended by itself
+    QString err;        // its standard error
 };
 
 QByteArray readAll(const QString& path) {
@@ -222,7 +224,7 @@ private:
     }
 
     Outcome finish(Running& r, bool late) {
-        Outcome outcome{r.play, r.folder, {}, {}};
+        Outcome outcome{r.play, r.folder, {}, {}, -1, {}};
         const bool started = r.process->error() != QProcess::FailedToStart;
         if (!started) {
             outcome.problems << "korvex-sim could not be started: " + r.process->errorString();
@@ -232,10 +234,14 @@ private:
             outcome.problems << QString("did not end within %1 s").arg(kPlayDeadline.count());
         } else if (r.process->exitStatus() != QProcess::NormalExit) {
             outcome.problems << "crashed (ended by a signal)";
-        } else if (r.process->exitCode() != 0 && r.process->exitCode() != 1) {
-            outcome.problems << QString("exit status %1").arg(r.process->exitCode());
+        } else {
+            outcome.exitCode = r.process->exitCode();
+            if (outcome.exitCode != 0 && outcome.exitCode != 1) {
+                outcome.problems << QString("exit status %1").arg(outcome.exitCode);
+            }
         }
-        outcome.problems << stderrProblems(QString::fromUtf8(readAll(r.folder + "/stderr.txt")));
+        outcome.err = QString::fromUtf8(readAll(r.folder + "/stderr.txt"));
+        outcome.problems << stderrProblems(outcome.err);
         if (started && !late) {
             outcome.problems << reportProblems(r.folder + "/out/report.md", r.play, &outcome.fired);
             outcome.problems << logProblems(r.folder + "/out/KorvexLumivo.log");
@@ -274,6 +280,9 @@ TEST_F(FaultSweep, TheExampleSessionSurvivesEveryHostRefusal) {
     const std::vector<Outcome> recorded = Sweep({{"recording", {}, calls, false}}).run();
     ASSERT_TRUE(recorded.front().problems.isEmpty())
         << "the session without refusals: " << recorded.front().problems.join("; ").toStdString();
+    // Every step carried out, so that the plays below reach the whole session.
+    ASSERT_EQ(recorded.front().exitCode, 0)
+        << "the session without refusals stopped: " << recorded.front().err.toStdString();
     const std::vector<std::pair<QString, int>> keys = readCallKeys(calls);
     ASSERT_FALSE(keys.empty()) << "no host call recorded in " << calls.toStdString();
 
