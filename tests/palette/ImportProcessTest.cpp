@@ -393,5 +393,54 @@ TEST_F(ImportProcess, AReferenceTheRowCannotHaveStopsTheImportBeforeAnythingIsMa
     EXPECT_TRUE(databasesOfType(APIWind_WorksheetID).empty());
 }
 
+// The project's sections change under the palette: one made again after the person deleted it has
+// a new database under the same title, and a row that chooses that title reaches the new one.
+TEST_F(ImportProcess, ASectionMadeAgainIsReachedUnderItsTitle) {
+    for (bool createWorksheets : {false, true}) {
+        SCOPED_TRACE(createWorksheets ? "with worksheet" : "without worksheet");
+        set(keys::kCreateWorksheets, createWorksheets);
+        set(keys::kDeleteSection, true);
+        set(keys::kDeleteWorksheet, true);
+        openPalette();
+        addRows({makeSection("A", "{A}"), makeSection("B", "{B}")});
+        ASSERT_TRUE(clickImport(1));
+        ASSERT_TRUE(driver.clickListItem(panel_, KRX_PALETTE_LIST, 2, kNameX));  // lists "Korvex A"
+        ASSERT_TRUE(driver.clickListItem(panel_, KRX_PALETTE_LIST, 1, kNameX));
+        ASSERT_TRUE(driver.openListContextMenu(panel_, KRX_PALETTE_LIST, 1,
+                                               Driver::chooseText("Delete selected from project")));
+        ASSERT_TRUE(elementsOfType(API_CutPlaneID).empty());
+        ASSERT_TRUE(clickImport(1));  // made again
+        const auto cutPlanes = elementsOfType(API_CutPlaneID);
+        ASSERT_EQ(cutPlanes.size(), 1u);
+        const API_DatabaseUnId again = cutPlanes[0]->linkedDatabase;
+
+        ASSERT_TRUE(driver.clickListItem(panel_, KRX_PALETTE_LIST, 2, kNameX));
+        ASSERT_TRUE(driver.choosePopupItem(panel_, KRX_PALETTE_REFERENCE_POPUP, "Korvex A"))
+            << driver.lastError() << "\n"
+            << render();
+        ASSERT_TRUE(clickImport(2));
+        EXPECT_EQ(marks(), "xx");
+        if (createWorksheets) {
+            const auto worksheets = databasesOfType(APIWind_WorksheetID);
+            ASSERT_EQ(worksheets.size(), 2u);
+            ASSERT_EQ(host().project().ghosts.size(), 2u);
+            EXPECT_EQ(host().project().ghosts[1].parentDatabase, worksheets[1]->id);
+            EXPECT_EQ(host().project().ghosts[1].ghostDatabase, again);
+        } else {
+            EXPECT_EQ(currentWindow().id, again);
+            std::size_t inSection = 0;
+            for (const krx::sim::ElementRecord* picture : elementsOfType(API_PictureID)) {
+                inSection += picture->database == again ? 1 : 0;
+            }
+            EXPECT_EQ(inSection, 4u) << "A's pictures and B's";
+        }
+        closePalette();
+        host().project() = krx::sim::Project::fresh();
+        host().project().layers.push_back({"Walls", false});
+        host().project().layers.push_back({"Orthophotos", false});
+        Toolkit::instance().reset();
+    }
+}
+
 }  // namespace
 }  // namespace krx::palette::test

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,8 @@ private:
     GS::HashTable<GS::UniString, API_DatabaseUnId> referenceDatabases_;
     GS::HashTable<GS::UniString, short> referenceStories_;
     DG::MultiSelListBox listBox_;
+    // The database titles the current refill of the reference pop-up has listed so far.
+    std::set<GS::UniString> titlesRefilled_;
 
     mutable std::mutex tablesMutex_;
 

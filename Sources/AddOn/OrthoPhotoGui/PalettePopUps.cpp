@@ -62,7 +62,11 @@ void KorvexPalette::addDatabases2GUI(API_DatabaseID request) {
         if (title.IsEmpty()) {
             continue;
         }
-        referenceDatabases_.Add(title, id);
+        // The first database of a title in this refill is the one the title stands for: an earlier
+        // refill may have stored one that the person has deleted since and the project made again.
+        if (titlesRefilled_.insert(title).second) {
+            referenceDatabases_.Put(title, id);
+        }
         referencePopUp_.AppendItem(title);
     }
 }
@@ -80,6 +84,7 @@ void KorvexPalette::updateRefToPopUp(short listItem) {
     const std::optional<krx::Section> section = sectionNamed(row.elementName);
     const bool layout = section && section->isLayout();
     const GS::UniString name(section ? section->name() : std::string());
+    titlesRefilled_.clear();
 
     if (_krxsettings_.boolValue(krx::settingkeys::kCreateWorksheets)) {
         // The first entry stays: the empty text, or "To open window" after a refill without
