@@ -1,6 +1,7 @@
 #include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
 
 #include "Sources/AddOn/OrthoPhotoGui/ColumnLayout.hpp"
+#include "Sources/AddOn/OrthoPhotoGui/GuardedEvent.hpp"
 #include "Sources/AddOn/OrthoPhotoGui/MenuHelpers.hpp"
 #include "diagnostics/DebugSingleton.hpp"
 #include "resources/DialogItemIds.hpp"
@@ -147,20 +148,24 @@ bool KorvexPalette::Visible() const {
 }
 
 void KorvexPalette::PanelResized(const DG::PanelResizeEvent&) {
-    // The observer moves the items; the palette itself only brackets the (empty) change.
-    BeginMoveResizeItems();
-    EndMoveResizeItems();
+    guardedEvent("PanelResized", [&] {
+        // The observer moves the items; the palette itself only brackets the (empty) change.
+        BeginMoveResizeItems();
+        EndMoveResizeItems();
+    });
 }
 
 void KorvexPalette::PanelCloseRequested(const DG::PanelCloseRequestEvent&, bool* accepted) {
-    Hide();
     *accepted = true;
+    guardedEvent("PanelCloseRequested", [&] { Hide(); });
 }
 
 void KorvexPalette::ButtonClicked(const DG::ButtonClickEvent& event) {
-    if (event.GetSource() == &closeButton_) {
-        Hide();
-    }
+    guardedEvent("ButtonClicked", [&] {
+        if (event.GetSource() == &closeButton_) {
+            Hide();
+        }
+    });
 }
 
 void KorvexPalette::PanelContextMenuRequested(const DG::PanelContextMenuEvent&, bool* needHelp,
