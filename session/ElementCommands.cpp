@@ -31,7 +31,15 @@ bool post(GSType code, const char* failureMessage, const Fill& fill) {
         log() << "Creating the parameter list failed: " << created << std::endl;
         return false;
     }
-    if (!fill(params)) {
+    // The list is still ours while it is filled, also when filling throws (the caller logs that).
+    bool filled = false;
+    try {
+        filled = fill(params);
+    } catch (...) {
+        ACAPI_Goodies(APIAny_FreeMDCLParameterListID, &params);
+        throw;
+    }
+    if (!filled) {
         ACAPI_Goodies(APIAny_FreeMDCLParameterListID, &params);
         return false;
     }
