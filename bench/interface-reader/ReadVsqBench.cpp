@@ -1,8 +1,8 @@
 // readVSQFile against the DOM parse alone, on the same large description file. The readers must go through
 // QDomDocument, so setContent is the floor; the ratio between the two is what the reader itself costs.
 
-#include "bench/interface-reader/BenchEnvironment.hpp"
 #include "bench/interface-reader/SectionDescriptionGenerator.hpp"
+#include "bench/support/BenchEnvironment.hpp"
 #include "interchange/Section.hpp"
 #include "interface-reader/SorvaneXMLFileParser.hpp"
 #include "interface-reader/XmlDocument.hpp"

@@ -5,8 +5,8 @@
 //   build/release/bench/interface-reader/krx_read_vsq_once callgrind_annotate --inclusive=yes vsq.out | grep
 //   -E 'domOnce|readVsqOnce'
 
-#include "bench/interface-reader/BenchEnvironment.hpp"
 #include "bench/interface-reader/SectionDescriptionGenerator.hpp"
+#include "bench/support/BenchEnvironment.hpp"
 #include "interchange/Section.hpp"
 #include "interface-reader/SorvaneXMLFileParser.hpp"
 

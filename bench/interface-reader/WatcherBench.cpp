@@ -1,7 +1,9 @@
 // The watcher at its default 10 ms period: how soon a file that appears is in the queue, and what a
 // watcher costs while no file comes.
 
-#include "bench/interface-reader/BenchEnvironment.hpp"
+#include "bench/support/BenchEnvironment.hpp"
+#include "bench/support/IdleCpu.hpp"
+#include "bench/support/Latencies.hpp"
 #include "interchange/Elements.hpp"
 #include "interface-reader/SorvaneXMLFileParser.hpp"
 #include "settings/SettingKeys.hpp"
@@ -11,10 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <ctime>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -34,18 +33,6 @@ QByteArray pointBatch(int number) {
            "\"><Geometry number=\"" + QByteArray::number(number) +
            "\"><Shape><Point3d>1.5 2.5 3.5</Point3d></Shape><Origin3d>0 0 0</Origin3d></Geometry></E>"
            "</Elements></Interface>";
-}
-
-double cpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-double percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-    return values[index];
 }
 
 void BM_WatcherLatency(benchmark::State& state) {
@@ -88,10 +75,7 @@ void BM_WatcherLatency(benchmark::State& state) {
         }
         watcher.stopThread();
     }
-    state.counters["files"] = static_cast<double>(latencies.size());
-    state.counters["median_ms"] = percentile(latencies, 0.5);
-    state.counters["p95_ms"] = percentile(latencies, 0.95);
-    state.counters["max_ms"] = percentile(latencies, 1.0);
+    setFileLatencyCounters(state, latencies);
 }
 BENCHMARK(BM_WatcherLatency)->Arg(250)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -102,40 +86,14 @@ void BM_WatcherIdleCpu(benchmark::State& state) {
         Elements elements;
         SorvaneXMLFileParser watcher(&elements, watchedFolder());
         watcher.startThread();
-        // Let the thread settle into its loop before the clock starts.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const double before = cpuSeconds();
-        std::this_thread::sleep_for(wall);
-        cpu = cpuSeconds() - before;
+        cpu = idleCpuSeconds(wall);
         watcher.stopThread();
     }
-    state.counters["cpu_ms"] = cpu * 1000;
-    state.counters["percent_of_core"] = 100.0 * cpu / static_cast<double>(wall.count());
+    setIdleCpuCounters(state, cpu, wall);
 }
 BENCHMARK(BM_WatcherIdleCpu)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The floor under the figure above on the machine at hand: a thread that only sleeps 10 ms at a time and
-// does nothing else. Waking a thread a hundred times a second costs this much whatever it then does.
-void BM_BareTimerIdleCpu(benchmark::State& state) {
-    const auto wall = std::chrono::seconds(state.range(0));
-    double cpu = 0;
-    for (auto _ : state) {
-        std::atomic<bool> stop{false};
-        std::thread sleeper([&stop] {
-            while (!stop) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const double before = cpuSeconds();
-        std::this_thread::sleep_for(wall);
-        cpu = cpuSeconds() - before;
-        stop = true;
-        sleeper.join();
-    }
-    state.counters["cpu_ms"] = cpu * 1000;
-    state.counters["percent_of_core"] = 100.0 * cpu / static_cast<double>(wall.count());
-}
+// The floor under the figure above on the machine at hand.
 BENCHMARK(BM_BareTimerIdleCpu)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Runs the interface reader's benchmarks in a private HOME and TMPDIR, then states the one figure that
 // needs two of them: readVSQFile's time over the bare DOM parse of the same bytes, from this same run.
 
-#include "bench/interface-reader/BenchEnvironment.hpp"
+#include "bench/support/RunBenchmarks.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -38,14 +38,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    krx::bench::BenchEnvironment environment;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const int status = krx::bench::runBenchmarks(argc, argv, &reporter);
     reporter.printRatio();
-    benchmark::Shutdown();
-    return 0;
+    return status;
 }

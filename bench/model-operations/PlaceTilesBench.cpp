@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/interface-reader/BenchEnvironment.hpp"
+#include "bench/support/BenchEnvironment.hpp"
 #include "host/api/ACAPinc.hpp"
 #include "host/sim/Host.hpp"
 #include "interchange/Tile.hpp"

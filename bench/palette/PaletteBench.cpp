@@ -4,12 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
 #include "Sources/AddOn/OrthoPhotoGui/RowCommands.hpp"
+#include "bench/support/RunBenchmarks.hpp"
 #include "host/api/ACAPinc.hpp"
 #include "host/sim/Host.hpp"
 #include "host/sim/toolkit/PanelModel.hpp"
@@ -40,7 +39,7 @@ public:
         krx::sim::Host::instance().reset();
         krx::sim::toolkit::Toolkit::instance().reset();
         krx::sim::InProcessAddOn addOn;
-        addOn.bundlePath = KRX_PALETTE_BENCH_BUNDLE;
+        addOn.bundlePath = KRX_BENCH_BUNDLE;
         krx::sim::Host::instance().attachAddOn(addOn);
         KorvexPalette::CreateInstance();
     }
@@ -130,20 +129,5 @@ BENCHMARK(BM_NewRowCommand)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string root = std::filesystem::temp_directory_path().string() + "/krx-palette-bench-XXXXXX";
-    if (::mkdtemp(root.data()) == nullptr) {
-        return 1;
-    }
-    std::filesystem::create_directories(root + "/home");
-    std::filesystem::create_directories(root + "/tmp");
-    ::setenv("HOME", (root + "/home").c_str(), 1);
-    ::setenv("TMPDIR", (root + "/tmp").c_str(), 1);
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-    return 0;
+    return krx::bench::runBenchmarks(argc, argv);
 }

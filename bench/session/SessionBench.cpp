@@ -8,10 +8,8 @@
 #include <QFile>
 #include <QString>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -21,7 +19,10 @@
 #include <vector>
 
 #include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
-#include "bench/interface-reader/BenchEnvironment.hpp"
+#include "bench/support/BenchEnvironment.hpp"
+#include "bench/support/IdleCpu.hpp"
+#include "bench/support/Latencies.hpp"
+#include "bench/support/RunBenchmarks.hpp"
 #include "host/api/ACAPinc.hpp"
 #include "host/sim/Host.hpp"
 #include "host/sim/toolkit/Toolkit.hpp"
@@ -94,7 +95,7 @@ public:
         host().reset();
         krx::sim::toolkit::Toolkit::instance().reset();
         krx::sim::InProcessAddOn addOn;
-        addOn.bundlePath = KRX_SESSION_BENCH_BUNDLE;
+        addOn.bundlePath = KRX_BENCH_BUNDLE;
         addOn.registerInterface = &registerBenchInterface;
         addOn.initialize = &initializeBenchAddOn;
         std::string error;
@@ -151,18 +152,6 @@ std::string camera(int number) {
            "<Motion>1 0 0 " +
            x + " 0 1 0 0 0 0 1 20 0 0 0 1</Motion><VisibleRect>" + x +
            " 0 24 10</VisibleRect></Camera></Geometry></Element>";
-}
-
-double percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-    return values[index];
-}
-
-double cpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 // Runs `drive` on a thread of its own while this (the host's main) thread runs the event loop.
@@ -224,10 +213,7 @@ void BM_FileToModelLatency(benchmark::State& state) {
             }
         });
     }
-    state.counters["files"] = static_cast<double>(latencies.size());
-    state.counters["median_ms"] = percentile(latencies, 0.5);
-    state.counters["p95_ms"] = percentile(latencies, 0.95);
-    state.counters["max_ms"] = percentile(latencies, 1.0);
+    krx::bench::setFileLatencyCounters(state, latencies);
 }
 BENCHMARK(BM_FileToModelLatency)
     ->ArgNames({"early_wake", "camera", "files"})
@@ -262,47 +248,17 @@ void BM_SessionIdleCpu(benchmark::State& state) {
     double cpu = 0;
     for (auto _ : state) {
         LiveSession session(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const double before = cpuSeconds();
-        std::this_thread::sleep_for(wall);
-        cpu = cpuSeconds() - before;
+        cpu = krx::bench::idleCpuSeconds(wall);
     }
-    state.counters["cpu_ms"] = cpu * 1000;
-    state.counters["percent_of_core"] = 100.0 * cpu / static_cast<double>(wall.count());
+    krx::bench::setIdleCpuCounters(state, cpu, wall);
 }
 BENCHMARK(BM_SessionIdleCpu)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_BareTimerIdleCpu(benchmark::State& state) {
-    const auto wall = std::chrono::seconds(state.range(0));
-    double cpu = 0;
-    for (auto _ : state) {
-        std::atomic<bool> stop{false};
-        std::thread sleeper([&stop] {
-            while (!stop) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const double before = cpuSeconds();
-        std::this_thread::sleep_for(wall);
-        cpu = cpuSeconds() - before;
-        stop = true;
-        sleeper.join();
-    }
-    state.counters["cpu_ms"] = cpu * 1000;
-    state.counters["percent_of_core"] = 100.0 * cpu / static_cast<double>(wall.count());
-}
+using krx::bench::BM_BareTimerIdleCpu;
 BENCHMARK(BM_BareTimerIdleCpu)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    krx::bench::BenchEnvironment environment;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return krx::bench::runBenchmarks(argc, argv);
 }

@@ -1,4 +1,4 @@
-#include "bench/interface-reader/BenchEnvironment.hpp"
+#include "bench/support/BenchEnvironment.hpp"
 
 #include <malloc.h>
 
