@@ -1,9 +1,12 @@
 #include "settings/SettingsGuiDialog.hpp"
 
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <ostream>
 #include <string>
 
+#include "diagnostics/DebugSingleton.hpp"
 #include "host/api/ACAPinc.hpp"
 #include "resources/DialogItemIds.hpp"
 #include "resources/ResourceIds.hpp"
@@ -88,6 +91,31 @@ Int32 wholeMilliseconds(double value) {
     return static_cast<Int32>(whole);
 }
 
+// The dialog's handlers are called by the host's dialog manager, which must never see an exception: one
+// that comes up ends the handler with a log line, and a log that cannot be written is passed over.
+void logHandlerFailure(const char* handler, const char* what) noexcept {
+    try {
+        std::ostream& log = krx::DebugSingleton::instance().log();
+        log << handler << " failed";
+        if (what != nullptr) {
+            log << ": " << what;
+        }
+        log << std::endl;
+    } catch (...) {
+    }
+}
+
+template <typename Work>
+void guarded(const char* handler, Work&& work) noexcept {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        logHandlerFailure(handler, e.what());
+    } catch (...) {
+        logHandlerFailure(handler, nullptr);
+    }
+}
+
 }  // namespace
 
 SettingsGuiDialog::SettingsGuiDialog() : SettingsGuiDialog(_krxsettings_, _krxtranslator_) {}
@@ -158,36 +186,45 @@ void SettingsGuiDialog::PanelResized(const DG::PanelResizeEvent& event) {
     if (dh == 0 && dv == 0) {
         return;
     }
-    BeginMoveResizeItems();
-    confirmButton_.Move(0, dv);
-    confirmButton_.Resize(dh, 0);
-    propertyList_.Resize(dh, dv);
-    EndMoveResizeItems();
+    guarded("Settings dialog PanelResized", [&] {
+        BeginMoveResizeItems();
+        confirmButton_.Move(0, dv);
+        confirmButton_.Resize(dh, 0);
+        propertyList_.Resize(dh, dv);
+        EndMoveResizeItems();
+    });
 }
 
 void SettingsGuiDialog::ListBoxSelectionChanged(const DG::ListBoxSelectionEvent& /*event*/) {}
 
 void SettingsGuiDialog::CheckChanged(const VBAL::APIAttributeListCheckItem& checkItem) {
-    for (short i = 0; i < kCheckRowCount; ++i) {
-        if (&checkItems_[static_cast<std::size_t>(i)] == &checkItem) {
-            settings_.setValue(kCheckRows[i].key, checkItem.GetState());
-            return;
+    guarded("Settings dialog CheckChanged", [&] {
+        for (short i = 0; i < kCheckRowCount; ++i) {
+            if (&checkItems_[static_cast<std::size_t>(i)] == &checkItem) {
+                settings_.setValue(kCheckRows[i].key, checkItem.GetState());
+                return;
+            }
         }
-    }
+    });
 }
 
 void SettingsGuiDialog::SelectionChanged(const VBAL::APIAttributeListSelectionItem& selectionItem) {
-    if (&selectionItem == &languageItem_) {
-        settings_.setValue(keys::kLanguage, std::string(languageValue(selectionItem.GetSelected())));
+    if (&selectionItem != &languageItem_) {
+        return;
     }
+    guarded("Settings dialog SelectionChanged", [&] {
+        settings_.setValue(keys::kLanguage, std::string(languageValue(selectionItem.GetSelected())));
+    });
 }
 
 void SettingsGuiDialog::ButtonClicked(const DG::ButtonClickEvent& event) {
     if (event.GetSource() != &confirmButton_) {
         return;
     }
-    settings_.setValue(keys::kInterfaceFileCheckTimerMS, static_cast<double>(intervalItem_.GetValue()));
-    // A failed write is logged by the store; the dialog closes all the same.
-    settings_.writeSettings2File();
+    // A failed write is logged by the store, any other failure here; the dialog closes all the same.
+    guarded("Settings dialog ButtonClicked", [&] {
+        settings_.setValue(keys::kInterfaceFileCheckTimerMS, static_cast<double>(intervalItem_.GetValue()));
+        settings_.writeSettings2File();
+    });
     PostCloseRequest(Accept);
 }

@@ -8,9 +8,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +29,57 @@
 #include "settings/SettingsGuiDialog.hpp"
 #include "tests/support/IsolatedEnvironment.hpp"
 #include "translation/TranslatorProxy.hpp"
+
+// While a test refuses them, the calling thread's allocations fail as they do when memory runs out. Every
+// ordinary form of the global allocation functions is replaced, so that each block is released by the
+// counterpart of what allocated it.
+namespace {
+
+thread_local bool refuseAllocations = false;
+
+void* allocate(std::size_t size) noexcept {
+    return refuseAllocations ? nullptr : std::malloc(size == 0 ? 1 : size);
+}
+
+void* allocateOrThrow(std::size_t size) {
+    if (void* block = allocate(size)) {
+        return block;
+    }
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return allocateOrThrow(size);
+}
+void* operator new[](std::size_t size) {
+    return allocateOrThrow(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size);
+}
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
 
 namespace krx {
 namespace {
@@ -313,6 +366,32 @@ TEST_F(SettingsGuiDialogTest, GermanTextsComeFromTheTranslationFileIncludingTheO
           "Prüfintervall der Schnittstellendatei [ms] [10]"}) {
         EXPECT_NE(seen.find(text), std::string::npos) << text << " not in\n" << seen;
     }
+}
+
+// The dialog's handlers are the host's callbacks: what goes wrong in them, even running out of memory,
+// ends there and never reaches the host.
+TEST_F(SettingsGuiDialogTest, AFailingHandlerKeepsItsExceptionFromTheHost) {
+    runDialog([&](Driver& d, short dialog) {
+        const auto* list = Toolkit::instance().panel(dialog)->item(kList)->attributeList;
+        auto* check = dynamic_cast<VBAL::APIAttributeListCheckItem*>(list->GetRows()[static_cast<std::size_t>(
+            d.findAttributeRow(dialog, kList, "Create Worksheets and import images to them:") - 1)]);
+        ASSERT_NE(check, nullptr);
+        auto* observer =
+            dynamic_cast<VBAL::APIAttributeListCheckItemObserver*>(check->GetObservers().front());
+        ASSERT_NE(observer, nullptr);
+        check->SetState(false);
+        refuseAllocations = true;
+        bool escaped = false;
+        try {
+            observer->CheckChanged(*check);
+        } catch (...) {
+            escaped = true;
+        }
+        refuseAllocations = false;
+        EXPECT_FALSE(escaped);
+        d.closeModalDialog(dialog);
+    });
+    EXPECT_TRUE(settings_.boolValue(keys::kCreateWorksheets)) << "the failed change left the store alone";
 }
 
 TEST_F(SettingsGuiDialogTest, WithoutItsResourceTheDialogIsNotBuiltAndChangesNothing) {
