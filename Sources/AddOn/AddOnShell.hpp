@@ -23,7 +23,7 @@ namespace krx::shell {
 std::ostream& log();
 // Inside a catch block of a host callback: one log line naming the callback and the exception, so
 // that nothing escapes to the host.
-void logException(const char* where);
+void logException(const char* where) noexcept;
 
 // The session handler, created at the first call and destroyed at unload.
 SessionHandler& sessionHandler();
