@@ -1,12 +1,12 @@
 #include "settings/SettingsGuiDialog.hpp"
 
 #include <cmath>
-#include <exception>
 #include <limits>
 #include <ostream>
 #include <string>
 
 #include "diagnostics/DebugSingleton.hpp"
+#include "diagnostics/GuardedCall.hpp"
 #include "host/api/ACAPinc.hpp"
 #include "resources/DialogItemIds.hpp"
 #include "resources/ResourceIds.hpp"
@@ -91,31 +91,6 @@ Int32 wholeMilliseconds(double value) {
     return static_cast<Int32>(whole);
 }
 
-// The dialog's handlers are called by the host's dialog manager, which must never see an exception: one
-// that comes up ends the handler with a log line, and a log that cannot be written is passed over.
-void logHandlerFailure(const char* handler, const char* what) noexcept {
-    try {
-        std::ostream& log = krx::DebugSingleton::instance().log();
-        log << handler << " failed";
-        if (what != nullptr) {
-            log << ": " << what;
-        }
-        log << std::endl;
-    } catch (...) {
-    }
-}
-
-template <typename Work>
-void guarded(const char* handler, Work&& work) noexcept {
-    try {
-        work();
-    } catch (const std::exception& e) {
-        logHandlerFailure(handler, e.what());
-    } catch (...) {
-        logHandlerFailure(handler, nullptr);
-    }
-}
-
 }  // namespace
 
 SettingsGuiDialog::SettingsGuiDialog() : SettingsGuiDialog(_krxsettings_, _krxtranslator_) {}
@@ -186,7 +161,7 @@ void SettingsGuiDialog::PanelResized(const DG::PanelResizeEvent& event) {
     if (dh == 0 && dv == 0) {
         return;
     }
-    guarded("Settings dialog PanelResized", [&] {
+    krx::guardedCall("Settings dialog PanelResized", [&] {
         BeginMoveResizeItems();
         confirmButton_.Move(0, dv);
         confirmButton_.Resize(dh, 0);
@@ -198,7 +173,7 @@ void SettingsGuiDialog::PanelResized(const DG::PanelResizeEvent& event) {
 void SettingsGuiDialog::ListBoxSelectionChanged(const DG::ListBoxSelectionEvent& /*event*/) {}
 
 void SettingsGuiDialog::CheckChanged(const VBAL::APIAttributeListCheckItem& checkItem) {
-    guarded("Settings dialog CheckChanged", [&] {
+    krx::guardedCall("Settings dialog CheckChanged", [&] {
         for (short i = 0; i < kCheckRowCount; ++i) {
             if (&checkItems_[static_cast<std::size_t>(i)] == &checkItem) {
                 settings_.setValue(kCheckRows[i].key, checkItem.GetState());
@@ -212,7 +187,7 @@ void SettingsGuiDialog::SelectionChanged(const VBAL::APIAttributeListSelectionIt
     if (&selectionItem != &languageItem_) {
         return;
     }
-    guarded("Settings dialog SelectionChanged", [&] {
+    krx::guardedCall("Settings dialog SelectionChanged", [&] {
         settings_.setValue(keys::kLanguage, std::string(languageValue(selectionItem.GetSelected())));
     });
 }
@@ -222,7 +197,7 @@ void SettingsGuiDialog::ButtonClicked(const DG::ButtonClickEvent& event) {
         return;
     }
     // A failed write is logged by the store, any other failure here; the dialog closes all the same.
-    guarded("Settings dialog ButtonClicked", [&] {
+    krx::guardedCall("Settings dialog ButtonClicked", [&] {
         settings_.setValue(keys::kInterfaceFileCheckTimerMS, static_cast<double>(intervalItem_.GetValue()));
         settings_.writeSettings2File();
     });

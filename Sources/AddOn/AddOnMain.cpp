@@ -8,6 +8,7 @@
 #include "Sources/AddOn/OrthoPhotoGui/MenuHelpers.hpp"
 #include "Sources/AddOn/OrthoPhotoGui/RowCommands.hpp"
 #include "Sources/AddOn/ResultSum.hpp"
+#include "diagnostics/GuardedCall.hpp"
 #include "model-operations/HeightPointObjects.hpp"
 #include "model-operations/ObjectLibrary.hpp"
 #include "model-operations/ViewportSync.hpp"
@@ -21,8 +22,8 @@ SessionHandler* _sessionHandlerPtr = nullptr;
 
 namespace {
 
+using krx::logCurrentException;
 using krx::shell::log;
-using krx::shell::logException;
 
 // Registration order, which is the order of the items in the host's menu.
 constexpr Int16 kRegistrationOrder[] = {ID_MENU_RECEIVE_3D_POINTS, ID_MENU_ORTHOPHOTOS_WINDOW,
@@ -104,7 +105,7 @@ API_AddonType CheckEnvironment(API_EnvirParams* envir) {
         RSGetIndString(&envir->addOnInfo.name, ID_ADDON_INFO, 1, ACAPI_GetOwnResModule());
         RSGetIndString(&envir->addOnInfo.description, ID_ADDON_INFO, 2, ACAPI_GetOwnResModule());
     } catch (...) {
-        logException("CheckEnvironment");
+        logCurrentException("CheckEnvironment");
     }
     return APIAddon_Normal;
 }
@@ -120,7 +121,7 @@ GSErrCode RegisterInterface(void) {
         }
         return result;
     } catch (...) {
-        logException("RegisterInterface");
+        logCurrentException("RegisterInterface");
         return APIERR_GENERAL;
     }
 }
@@ -129,7 +130,7 @@ GSErrCode Initialize(void) {
     try {
         return initialize();
     } catch (...) {
-        logException("Initialize");
+        logCurrentException("Initialize");
         return APIERR_GENERAL;
     }
 }
@@ -147,7 +148,7 @@ GSErrCode FreeData(void) {
         log() << "FreeData"
               << " Finished" << std::endl;
     } catch (...) {
-        logException("FreeData");
+        logCurrentException("FreeData");
     }
     return NoError;
 }

@@ -21,9 +21,6 @@ namespace krx::shell {
 
 // The debug log's stream for this thread.
 std::ostream& log();
-// Inside a catch block of a host callback: one log line naming the callback and the exception, so
-// that nothing escapes to the host.
-void logException(const char* where) noexcept;
 
 // The session handler, created at the first call and destroyed at unload.
 SessionHandler& sessionHandler();

@@ -6,6 +6,7 @@
 #include "Sources/AddOn/AddOnShell.hpp"
 #include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
 #include "Sources/AddOn/OrthoPhotoGui/MenuHelpers.hpp"
+#include "diagnostics/GuardedCall.hpp"
 #include "host/dg/DG.hpp"
 #include "model-operations/ObjectLibrary.hpp"
 #include "resources/ResourceIds.hpp"
@@ -15,8 +16,8 @@
 
 namespace {
 
+using krx::logCurrentException;
 using krx::shell::log;
-using krx::shell::logException;
 
 // What the menu handler returns when the settings dialog could not be built.
 constexpr GSErrCode kDialogNotBuilt = -7003;
@@ -148,7 +149,7 @@ GSErrCode MenuCommandHandler(const API_MenuParams* menuParams) {
                 return NoError;
         }
     } catch (...) {
-        logException("MenuCommandHandler");
+        logCurrentException("MenuCommandHandler");
         return APIERR_GENERAL;
     }
 }
@@ -174,7 +175,7 @@ GSErrCode NotificationHandler(API_NotifyEventID notifID, Int32 /*param*/) {
                 break;
         }
     } catch (...) {
-        logException("NotificationHandler");
+        logCurrentException("NotificationHandler");
     }
     return NoError;
 }

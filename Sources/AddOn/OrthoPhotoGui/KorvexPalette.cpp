@@ -1,9 +1,9 @@
 #include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
 
 #include "Sources/AddOn/OrthoPhotoGui/ColumnLayout.hpp"
-#include "Sources/AddOn/OrthoPhotoGui/GuardedEvent.hpp"
 #include "Sources/AddOn/OrthoPhotoGui/MenuHelpers.hpp"
 #include "diagnostics/DebugSingleton.hpp"
+#include "diagnostics/GuardedCall.hpp"
 #include "resources/DialogItemIds.hpp"
 #include "resources/ResourceIds.hpp"
 #include "translation/TranslatorProxy.hpp"
@@ -148,7 +148,7 @@ bool KorvexPalette::Visible() const {
 }
 
 void KorvexPalette::PanelResized(const DG::PanelResizeEvent&) {
-    guardedEvent("PanelResized", [&] {
+    krx::guardedCall("PanelResized", [&] {
         // The observer moves the items; the palette itself only brackets the (empty) change.
         BeginMoveResizeItems();
         EndMoveResizeItems();
@@ -157,11 +157,11 @@ void KorvexPalette::PanelResized(const DG::PanelResizeEvent&) {
 
 void KorvexPalette::PanelCloseRequested(const DG::PanelCloseRequestEvent&, bool* accepted) {
     *accepted = true;
-    guardedEvent("PanelCloseRequested", [&] { Hide(); });
+    krx::guardedCall("PanelCloseRequested", [&] { Hide(); });
 }
 
 void KorvexPalette::ButtonClicked(const DG::ButtonClickEvent& event) {
-    guardedEvent("ButtonClicked", [&] {
+    krx::guardedCall("ButtonClicked", [&] {
         if (event.GetSource() == &closeButton_) {
             Hide();
         }

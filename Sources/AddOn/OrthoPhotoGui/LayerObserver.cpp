@@ -1,8 +1,8 @@
 #include "Sources/AddOn/OrthoPhotoGui/LayerObserver.hpp"
 
-#include "Sources/AddOn/OrthoPhotoGui/GuardedEvent.hpp"
 #include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
 #include "diagnostics/DebugSingleton.hpp"
+#include "diagnostics/GuardedCall.hpp"
 #include "host/api/Registration.hpp"
 #include "host/api/ResourceStrings.hpp"
 #include "resources/ResourceIds.hpp"
@@ -44,14 +44,14 @@ bool LayerObserver::fromList(const DG::ListBoxEvent& event) const {
 }
 
 void LayerObserver::PanelOpened(const DG::PanelOpenEvent&) {
-    guardedEvent("PanelOpened", [&] {
+    krx::guardedCall("PanelOpened", [&] {
         // The palette opens with the size its resource gives, whatever the person made of it before.
         palette_->SetClientSize(palette_->GetOriginalClientWidth(), palette_->GetOriginalClientHeight());
     });
 }
 
 void LayerObserver::PanelResized(const DG::PanelResizeEvent& event) {
-    guardedEvent("PanelResized", [&] {
+    krx::guardedCall("PanelResized", [&] {
         const short dv = event.GetVerticalChange();
         if (dv == 0) {
             return;
@@ -64,7 +64,7 @@ void LayerObserver::PanelResized(const DG::PanelResizeEvent& event) {
 }
 
 void LayerObserver::PanelHotkeyPressed(const DG::PanelHotKeyEvent& event, bool* processed) {
-    guardedEvent("PanelHotkeyPressed", [&] {
+    krx::guardedCall("PanelHotkeyPressed", [&] {
         if (event.GetKeyId() != palette_->hotKey1_ && event.GetKeyId() != palette_->hotKey2_) {
             return;
         }
@@ -78,7 +78,7 @@ void LayerObserver::PanelHotkeyPressed(const DG::PanelHotKeyEvent& event, bool* 
 }
 
 void LayerObserver::ButtonClicked(const DG::ButtonClickEvent& event) {
-    guardedEvent("ButtonClicked", [&] {
+    krx::guardedCall("ButtonClicked", [&] {
         if (event.GetSource() == &palette_->searchButton_) {
             Search();
         }
@@ -86,7 +86,7 @@ void LayerObserver::ButtonClicked(const DG::ButtonClickEvent& event) {
 }
 
 void LayerObserver::ListBoxClicked(const DG::ListBoxClickEvent& event) {
-    guardedEvent("ListBoxClicked", [&] {
+    krx::guardedCall("ListBoxClicked", [&] {
         if (!fromList(event)) {
             return;
         }
@@ -106,7 +106,7 @@ void LayerObserver::ListBoxClicked(const DG::ListBoxClickEvent& event) {
 }
 
 void LayerObserver::ListBoxSelectionChanged(const DG::ListBoxSelectionEvent& event) {
-    guardedEvent("ListBoxSelectionChanged", [&] {
+    krx::guardedCall("ListBoxSelectionChanged", [&] {
         if (!fromList(event)) {
             return;
         }
@@ -133,7 +133,7 @@ void LayerObserver::SetPopUpAfterSelection() {
 }
 
 void LayerObserver::ListBoxHeaderItemClicked(const DG::ListBoxHeaderItemClickEvent& event) {
-    guardedEvent("ListBoxHeaderItemClicked", [&] {
+    krx::guardedCall("ListBoxHeaderItemClicked", [&] {
         if (!fromList(event)) {
             return;
         }
@@ -143,7 +143,7 @@ void LayerObserver::ListBoxHeaderItemClicked(const DG::ListBoxHeaderItemClickEve
 }
 
 void LayerObserver::UserControlChanged(const DG::UserControlChangeEvent& event) {
-    guardedEvent("UserControlChanged", [&] {
+    krx::guardedCall("UserControlChanged", [&] {
         UC::TextPopup* popUp = nullptr;
         const char* line = nullptr;
         GS::UniString ListBoxRow::*field = nullptr;
@@ -183,7 +183,7 @@ void LayerObserver::UserControlChanged(const DG::UserControlChangeEvent& event) 
 }
 
 void LayerObserver::ListBoxContextMenuRequested(const DG::ListBoxContextMenuEvent& event, bool* processed) {
-    guardedEvent("ListBoxContextMenuRequested", [&] {
+    krx::guardedCall("ListBoxContextMenuRequested", [&] {
         if (!fromList(event)) {
             return;
         }

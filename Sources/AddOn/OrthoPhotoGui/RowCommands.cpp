@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "Sources/AddOn/OrthoPhotoGui/GuardedEvent.hpp"
 #include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
 #include "diagnostics/DebugSingleton.hpp"
+#include "diagnostics/GuardedCall.hpp"
 #include "model-operations/CommandParameters.hpp"
 #include "model-operations/SectionLookup.hpp"
 #include "settings/SettingKeys.hpp"
@@ -58,12 +58,12 @@ GSErrCode removeRows(GSHandle paramHandle) {
 
 GSErrCode Create_NewRow_CommandHandler(GSHandle paramHandle, GSPtr, bool) {
     GSErrCode result = APIERR_GENERAL;
-    guardedEvent("Create_NewRow_CommandHandler", [&] { result = addRow(paramHandle); });
+    krx::guardedCall("Create_NewRow_CommandHandler", [&] { result = addRow(paramHandle); });
     return result;
 }
 
 GSErrCode Remove_Row_CommandHandler(GSHandle paramHandle, GSPtr, bool) {
     GSErrCode result = APIERR_GENERAL;
-    guardedEvent("Remove_Row_CommandHandler", [&] { result = removeRows(paramHandle); });
+    krx::guardedCall("Remove_Row_CommandHandler", [&] { result = removeRows(paramHandle); });
     return result;
 }
