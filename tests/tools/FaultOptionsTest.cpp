@@ -53,16 +53,16 @@ TEST(FaultOptions, ReadsARefusalAsWrittenOnTheCommandLine) {
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.text);
         QString error;
-        const std::optional<FaultSpec> spec = parseFault(QString::fromUtf8(c.text), &error);
-        ASSERT_EQ(spec.has_value(), c.valid) << error.toStdString();
+        const std::optional<Refusal> refusal = parseFault(QString::fromUtf8(c.text), &error);
+        ASSERT_EQ(refusal.has_value(), c.valid) << error.toStdString();
         if (!c.valid) {
             EXPECT_TRUE(error.contains("--fail")) << error.toStdString();
             continue;
         }
-        EXPECT_EQ(spec->call, c.call);
-        EXPECT_EQ(spec->code, c.code);
-        EXPECT_EQ(spec->from, c.from);
-        EXPECT_EQ(spec->once, c.once);
+        EXPECT_EQ(refusal->call, c.call);
+        EXPECT_EQ(refusal->code, c.code);
+        EXPECT_EQ(refusal->from, c.from);
+        EXPECT_EQ(refusal->once, c.once);
     }
 }
 
@@ -165,7 +165,7 @@ TEST_F(FaultsFired, AreCountedAsTheHostRefusedTheCalls) {
     for (const FiredCase& c : cases) {
         SCOPED_TRACE(c.name);
         host.reset();
-        std::vector<FaultSpec> faults;
+        std::vector<Refusal> faults;
         for (const char* text : c.faults) {
             QString error;
             faults.push_back(*parseFault(QString::fromUtf8(text), &error));

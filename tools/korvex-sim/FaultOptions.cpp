@@ -69,7 +69,7 @@ struct Armed {
 
 }  // namespace
 
-QString FaultSpec::text() const {
+QString Refusal::text() const {
     QString when = "on every call";
     if (once) {
         when = "at its " + ordinal(from) + " call only";
@@ -79,7 +79,7 @@ QString FaultSpec::text() const {
     return "`" + QString::fromStdString(call) + "` refused with " + codeName + " " + when;
 }
 
-std::optional<FaultSpec> parseFault(const QString& text, QString* error) {
+std::optional<Refusal> parseFault(const QString& text, QString* error) {
     static const QRegularExpression pattern(
         QStringLiteral(R"(^([A-Za-z_][A-Za-z0-9_:]*)(?:=([^@#]+))?(?:([@#])([0-9]+))?$)"));
     const QRegularExpressionMatch match = pattern.match(text);
@@ -87,9 +87,9 @@ std::optional<FaultSpec> parseFault(const QString& text, QString* error) {
         *error = "--fail " + text + ": expected CALL[=CODE][@N|#N]";
         return std::nullopt;
     }
-    FaultSpec spec;
-    spec.call = match.captured(1).toStdString();
-    spec.codeName = QStringLiteral("APIERR_GENERAL");
+    Refusal refusal;
+    refusal.call = match.captured(1).toStdString();
+    refusal.codeName = QStringLiteral("APIERR_GENERAL");
     if (match.hasCaptured(2)) {
         const QString code = match.captured(2);
         const auto named = std::find_if(std::begin(kCodes), std::end(kCodes),
@@ -97,27 +97,27 @@ std::optional<FaultSpec> parseFault(const QString& text, QString* error) {
         bool isNumber = false;
         const int number = code.toInt(&isNumber);
         if (named != std::end(kCodes)) {
-            spec.code = named->code;
+            refusal.code = named->code;
         } else if (isNumber && number < 0) {
-            spec.code = number;
+            refusal.code = number;
         } else {
             *error = "--fail " + text + ": " + code +
                      " is no error code of the host (a name such as APIERR_BADID or ErrIO, or a "
                      "negative number)";
             return std::nullopt;
         }
-        spec.codeName = code;
+        refusal.codeName = code;
     }
     if (match.hasCaptured(4)) {
         bool ok = false;
-        spec.from = match.captured(4).toInt(&ok);
-        if (!ok || spec.from < 1) {
+        refusal.from = match.captured(4).toInt(&ok);
+        if (!ok || refusal.from < 1) {
             *error = "--fail " + text + ": calls are counted from 1";
             return std::nullopt;
         }
-        spec.once = match.captured(3) == "#";
+        refusal.once = match.captured(3) == "#";
     }
-    return spec;
+    return refusal;
 }
 
 QList<QCommandLineOption> faultCommandLineOptions() {
@@ -139,17 +139,17 @@ QList<QCommandLineOption> faultCommandLineOptions() {
 
 bool readFaultOptions(const QCommandLineParser& parser, FaultOptions* options, QString* error) {
     for (const QString& text : parser.values(QString::fromLatin1(kFailOption))) {
-        const std::optional<FaultSpec> spec = parseFault(text, error);
-        if (!spec) {
+        const std::optional<Refusal> refusal = parseFault(text, error);
+        if (!refusal) {
             return false;
         }
         const bool twice = std::any_of(options->faults.begin(), options->faults.end(),
-                                       [&](const FaultSpec& f) { return f.call == spec->call; });
+                                       [&](const Refusal& f) { return f.call == refusal->call; });
         if (twice) {
-            *error = "--fail names " + QString::fromStdString(spec->call) + " twice";
+            *error = "--fail names " + QString::fromStdString(refusal->call) + " twice";
             return false;
         }
-        options->faults.push_back(*spec);
+        options->faults.push_back(*refusal);
     }
     if (parser.isSet(QString::fromLatin1(kRecordCallsOption))) {
         options->recordCalls =
@@ -158,8 +158,8 @@ bool readFaultOptions(const QCommandLineParser& parser, FaultOptions* options, Q
     return true;
 }
 
-void armFaults(Host& host, const std::vector<FaultSpec>& faults) {
-    for (const FaultSpec& fault : faults) {
+void armFaults(Host& host, const std::vector<Refusal>& faults) {
+    for (const Refusal& fault : faults) {
         if (fault.once) {
             host.failNth(fault.call, fault.from, fault.code);
         } else {
@@ -168,7 +168,7 @@ void armFaults(Host& host, const std::vector<FaultSpec>& faults) {
     }
 }
 
-std::vector<std::size_t> firedCounts(const std::vector<FaultSpec>& faults,
+std::vector<std::size_t> firedCounts(const std::vector<Refusal>& faults,
                                      const std::vector<CallRecord>& calls) {
     std::map<std::string, std::pair<std::size_t, Armed>> armed;  // name -> (index in faults, state)
     for (std::size_t i = 0; i < faults.size(); ++i) {
@@ -201,7 +201,7 @@ std::vector<std::size_t> firedCounts(const std::vector<FaultSpec>& faults,
     return fired;
 }
 
-QStringList describeFaults(const std::vector<FaultSpec>& faults, const std::vector<CallRecord>& calls) {
+QStringList describeFaults(const std::vector<Refusal>& faults, const std::vector<CallRecord>& calls) {
     const std::vector<std::size_t> fired = firedCounts(faults, calls);
     QStringList lines;
     for (std::size_t i = 0; i < faults.size(); ++i) {

@@ -26,7 +26,7 @@ struct CallRecord;
 
 namespace krx::sim::tool {
 
-struct FaultSpec {
+struct Refusal {
     std::string call;  // a fault name of the host: "ACAPI_Database:GSDI", "BMAllocateHandle", "GSDI"
     GSErrCode code = APIERR_GENERAL;
     QString codeName;   // the code as given, "APIERR_GENERAL" by default
@@ -38,14 +38,14 @@ struct FaultSpec {
 };
 
 struct FaultOptions {
-    std::vector<FaultSpec> faults;
+    std::vector<Refusal> faults;
     QString recordCalls;  // absolute path, or empty
 };
 
 // One refusal as written on the command line: CALL, CALL=CODE, then optionally @N (from the N-th call
 // of CALL on) or #N (the N-th call alone). CODE is the name of one of the host's error codes or a
 // negative number. False with `error` set for anything else.
-std::optional<FaultSpec> parseFault(const QString& text, QString* error);
+std::optional<Refusal> parseFault(const QString& text, QString* error);
 
 // The options themselves, for the program's parser.
 QList<QCommandLineOption> faultCommandLineOptions();
@@ -55,17 +55,17 @@ bool readFaultOptions(const QCommandLineParser& parser, FaultOptions* options, Q
 
 // Arms the faults on the host. Called after the host's reset (which clears faults and the call record)
 // and before the bundle is loaded, so that the counts start with the session.
-void armFaults(Host& host, const std::vector<FaultSpec>& faults);
+void armFaults(Host& host, const std::vector<Refusal>& faults);
 
 // How often each fault fired over the calls the host recorded since armFaults, by the host's own rule:
 // every armed name counts the calls it matches, one call is refused at most once, through the first of
 // its names (most particular first) whose fault is due. A main-thread call refused on another thread
 // never reaches the faults.
-std::vector<std::size_t> firedCounts(const std::vector<FaultSpec>& faults,
+std::vector<std::size_t> firedCounts(const std::vector<Refusal>& faults,
                                      const std::vector<CallRecord>& calls);
 
 // One line per fault for the report: what it refuses and how often it fired.
-QStringList describeFaults(const std::vector<FaultSpec>& faults, const std::vector<CallRecord>& calls);
+QStringList describeFaults(const std::vector<Refusal>& faults, const std::vector<CallRecord>& calls);
 
 // Each call's most particular name ("ACAPI_Database:GSDI", "ACAPI_Command_CallFromEventLoop:KOBJ",
 // "BMAllocateHandle") with the number of calls by it, in the order first called.
