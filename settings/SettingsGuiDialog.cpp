@@ -2,10 +2,8 @@
 
 #include <cmath>
 #include <limits>
-#include <ostream>
 #include <string>
 
-#include "diagnostics/DebugSingleton.hpp"
 #include "diagnostics/GuardedCall.hpp"
 #include "host/api/ACAPinc.hpp"
 #include "resources/DialogItemIds.hpp"
