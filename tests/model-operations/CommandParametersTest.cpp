@@ -101,7 +101,7 @@ TEST_F(CommandParametersTest, TheCompletionCallbackLogsAFailedCommandAndAlwaysFr
     };
     const Case cases[] = {
         {NoError, {}},
-        {APIERR_BADPARS, {"Command finished in event loop with Error -2130000003"}},
+        {APIERR_BADPARS, {"Command finished in event loop with Error " + std::to_string(APIERR_BADPARS)}},
         {-7, {"Command finished in event loop with Error -7"}},
     };
     for (const Case& c : cases) {
@@ -119,7 +119,8 @@ TEST_F(CommandParametersTest, TheCompletionCallbackLogsAFailedCommandAndAlwaysFr
     CommandCallBackProc(nullptr, nullptr, APIERR_GENERAL);
     GSHandle none = nullptr;
     CommandCallBackProc(&none, nullptr, NoError);
-    EXPECT_EQ(logLines(), std::vector<std::string>{"Command finished in event loop with Error -2130000001"});
+    EXPECT_EQ(logLines(), std::vector<std::string>{"Command finished in event loop with Error " +
+                                                   std::to_string(APIERR_GENERAL)});
 }
 
 TEST_F(CommandParametersTest, AHandlersExceptionIsLoggedAndNeverReachesTheHost) {

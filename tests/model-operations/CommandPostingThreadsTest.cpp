@@ -46,7 +46,7 @@ TEST_F(CommandPostingThreadsTest, AListBuiltOnAWorkerThreadReachesTheHandlerAndI
     const Case cases[] = {
         {true, {}},
         // "origoPosZ" added as a string counts as missing: the handler refuses, the callback logs.
-        {false, {"Command finished in event loop with Error -2130000003"}},
+        {false, {"Command finished in event loop with Error " + std::to_string(APIERR_BADPARS)}},
     };
     for (const Case& c : cases) {
         markLog();

@@ -160,7 +160,8 @@ TEST_F(HeightPointObjectsTest, EachRefusalIsLoggedAndReturned) {
         // Without the current database the handler goes on from the floor plan and cannot return.
         {"APIDb_GetCurrentDatabaseID",
          true,
-         {"Getting database error: -4711", "Switchting back database error: -2130000006"},
+         {"Getting database error: -4711",
+          "Switchting back database error: " + std::to_string(APIERR_BADDATABASE)},
          APIERR_BADDATABASE,
          true,
          true},
@@ -195,7 +196,8 @@ TEST_F(HeightPointObjectsTest, ACurrentStoryOutsideTheTableIsRefused) {
 
         EXPECT_EQ(run(point(1.0, 2.0, 3.0)), APIERR_BADINDEX);
 
-        EXPECT_EQ(logLines(), std::vector<std::string>{"Error getting stories: -2130000004"});
+        EXPECT_EQ(logLines(),
+                  std::vector<std::string>{"Error getting stories: " + std::to_string(APIERR_BADINDEX)});
         EXPECT_TRUE(objects().empty());
     }
 }

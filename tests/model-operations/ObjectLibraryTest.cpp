@@ -86,11 +86,15 @@ TEST_F(ObjectLibraryTest, RefusalsAreLoggedAndTheirCodeReturned) {
     };
     const Case cases[] = {
         {"ACAPI_GetOwnLocation", APIERR_GENERAL, -7003, {}, true},
-        {"GLIB", APIERR_MEMFULL, APIERR_MEMFULL, {"Error in APIEnv_GetLibrariesID -2130000002"}, false},
+        {"GLIB",
+         APIERR_MEMFULL,
+         APIERR_MEMFULL,
+         {"Error in APIEnv_GetLibrariesID " + std::to_string(APIERR_MEMFULL)},
+         false},
         {"ALIB",
          APIERR_BADPARS,
          APIERR_BADPARS,
-         {"Add Korvex lib path: ", "Error in APIEnv_AddLibrariesID -2130000003"},
+         {"Add Korvex lib path: ", "Error in APIEnv_AddLibrariesID " + std::to_string(APIERR_BADPARS)},
          false},
     };
     for (const Case& c : cases) {
@@ -102,7 +106,7 @@ TEST_F(ObjectLibraryTest, RefusalsAreLoggedAndTheirCodeReturned) {
 
         std::vector<std::string> expected;
         if (c.emptyPath) {
-            expected = {"Error in ACAPI_GetOwnLocation -2130000001", "PlugIn Path: "};
+            expected = {"Error in ACAPI_GetOwnLocation " + std::to_string(APIERR_GENERAL), "PlugIn Path: "};
         } else {
             expected = {"PlugIn Path: " + resources()};
         }
@@ -117,7 +121,7 @@ TEST_F(ObjectLibraryTest, RefusalsAreLoggedAndTheirCodeReturned) {
     std::filesystem::remove_all(library());
     markLog();
     EXPECT_EQ(addKorvexLibrary(), APIERR_BADPARS);
-    EXPECT_EQ(logLines().back(), "Error in APIEnv_AddLibrariesID -2130000003");
+    EXPECT_EQ(logLines().back(), "Error in APIEnv_AddLibrariesID " + std::to_string(APIERR_BADPARS));
     EXPECT_TRUE(libraries().empty());
 }
 

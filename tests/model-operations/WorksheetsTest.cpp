@@ -64,9 +64,10 @@ TEST_F(WorksheetsTest, RefusalsGiveTheZeroIdentifierWithTheirLogLine) {
         std::size_t worksheetsLeft;
     };
     const Case cases[] = {
-        {"NDAT", APIERR_GENERAL, "Generating independent worksheet failed with error: -2130000001", 0},
+        {"NDAT", APIERR_GENERAL,
+         "Generating independent worksheet failed with error: " + std::to_string(APIERR_GENERAL), 0},
         // The database exists, but without its window the import cannot go on with it.
-        {"CHWD", APIERR_BADDATABASE, "APIDo_ChangeWindowID error: -2130000006", 1},
+        {"CHWD", APIERR_BADDATABASE, "APIDo_ChangeWindowID error: " + std::to_string(APIERR_BADDATABASE), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);

@@ -21,7 +21,7 @@ namespace krx::sim::tool {
 namespace {
 
 struct ParseCase {
-    const char* text;
+    std::string text;
     bool valid;
     const char* call;
     GSErrCode code;
@@ -36,8 +36,8 @@ TEST(FaultOptions, ReadsARefusalAsWrittenOnTheCommandLine) {
         {"ACAPI_Element_Create=APIERR_BADID@3", true, "ACAPI_Element_Create", APIERR_BADID, 3, false},
         {"GSDI#2", true, "GSDI", APIERR_GENERAL, 2, true},
         {"IO::File::ReadBin=-4#1", true, "IO::File::ReadBin", ErrIO, 1, true},
-        {"ACAPI_Command_CallFromEventLoop:KOBJ=-2130000005", true, "ACAPI_Command_CallFromEventLoop:KOBJ",
-         APIERR_BADID, 1, false},
+        {"ACAPI_Command_CallFromEventLoop:KOBJ=" + std::to_string(APIERR_BADID), true,
+         "ACAPI_Command_CallFromEventLoop:KOBJ", APIERR_BADID, 1, false},
         {"", false, "", 0, 0, false},
         {"=APIERR_BADID", false, "", 0, 0, false},
         {"ACAPI_Element_Get=APIERR_NOSUCHCODE", false, "", 0, 0, false},
@@ -53,7 +53,7 @@ TEST(FaultOptions, ReadsARefusalAsWrittenOnTheCommandLine) {
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.text);
         QString error;
-        const std::optional<Refusal> refusal = parseFault(QString::fromUtf8(c.text), &error);
+        const std::optional<Refusal> refusal = parseFault(QString::fromStdString(c.text), &error);
         ASSERT_EQ(refusal.has_value(), c.valid) << error.toStdString();
         if (!c.valid) {
             EXPECT_TRUE(error.contains("--fail")) << error.toStdString();
