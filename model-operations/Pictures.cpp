@@ -117,6 +117,10 @@ API_Guid groupElements(const GS::Array<API_Guid>& elements) {
 }
 
 bool lockElements(const GS::Array<API_Guid>& elements) {
+    // The host applies a tool command without elements to the person's selection.
+    if (elements.IsEmpty()) {
+        return true;
+    }
     const GSErrCode err =
         callUndoable("Lock Image", [&] { return ACAPI_Element_Tool(elements, APITool_Lock, nullptr); });
     if (err != NoError) {

@@ -15,6 +15,8 @@ API_Guid Do_CreatePicture(const krx::Tile& tile, int layer);
 
 API_Guid groupElements(const GS::Array<API_Guid>& elements);
 
+// Locks the listed elements (element identifiers, not groups). An empty list locks nothing and asks
+// the host nothing: it would lock the person's selection.
 bool lockElements(const GS::Array<API_Guid>& elements);
 
 namespace krx {

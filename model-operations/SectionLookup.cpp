@@ -29,8 +29,8 @@ bool readElement(const API_Guid& guid, API_Element& element) {
     return ACAPI_Element_Get(&element, 0) == NoError;
 }
 
-bool isTaggedWith(const API_Element& element, const std::string& uuid) {
-    const std::string tag = krx::readSectionTag(element.header);
+bool isTaggedWith(const API_Element& element, const std::string& uuid, UInt32 mask = 0) {
+    const std::string tag = krx::readSectionTag(element.header, mask);
     return !tag.empty() && tag == uuid;
 }
 
@@ -88,15 +88,18 @@ bool elementIsDuplicate(const krx::Section* section) {
         log() << "Switch database back to where it was error: " << err << std::endl;
     }
 
+    // Element calls work on the current database, which is again the one the person had (a section
+    // or worksheet after an import): the floor-plan mask reads the cut planes and elevations listed
+    // there without changing it once more.
     for (const API_Guid& guid : elements) {
         API_Element element{};
         element.header.guid = guid;
-        err = ACAPI_Element_Get(&element, 0);
+        err = ACAPI_Element_Get(&element, APIElemMask_FloorPlan);
         if (err != NoError) {
             log() << "Get cutPlane error: " << err << std::endl;
             continue;
         }
-        if (isTaggedWith(element, section->UUID())) {
+        if (isTaggedWith(element, section->UUID(), APIElemMask_FloorPlan)) {
             return true;
         }
     }

@@ -38,9 +38,9 @@ bool injectUuidIntoElement(API_Elem_Head& head, const std::string& uuid) {
 
 namespace krx {
 
-std::string readSectionTag(const API_Elem_Head& head) {
+std::string readSectionTag(const API_Elem_Head& head, UInt32 mask) {
     API_ElementUserData userData{};
-    const GSErrCode err = ACAPI_Element_GetUserData(&head, &userData);
+    const GSErrCode err = ACAPI_Element_GetUserData(&head, &userData, mask);
     std::string tag;
     if (err == NoError && userData.dataHdl != nullptr && userData.platformSign == GS_MAC_PLATFORM_SIGN) {
         const GSSize size = BMGetHandleSize(userData.dataHdl);

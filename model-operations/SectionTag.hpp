@@ -16,7 +16,8 @@ namespace krx {
 
 // The element's tag: the user data's content up to its first NUL, when the host returns user data
 // written with the 'mm' signature; empty when the element has none. The host's data handle is
-// released on every path.
-std::string readSectionTag(const API_Elem_Head& head);
+// released on every path. `mask` as ACAPI_Element_GetUserData takes it: APIElemMask_FloorPlan reads
+// a floor-plan element whatever database is current.
+std::string readSectionTag(const API_Elem_Head& head, UInt32 mask = 0);
 
 }  // namespace krx

@@ -88,6 +88,9 @@ GSErrCode followWith3DWindow(GSHandle params, const API_WindowInfo& window) {
         log() << "Camera is not perspective, ignore" << std::endl;
         return NoError;
     }
+    // A camera named in the record would give the perspective instead of ours.
+    projection.camGuid = APINULLGuid;
+    projection.actCamSet = APINULLGuid;
     projection.persp.pos.x = world(0, 3);
     projection.persp.pos.y = world(1, 3);
     projection.persp.cameraZ = world(2, 3);
@@ -128,8 +131,27 @@ GSErrCode sectionLine(const API_WindowInfo& window, API_Coord* c0, API_Coord* c1
         log() << "APIDb_GetDatabaseInfoID error: " << err << std::endl;
         return err;
     }
+    // The section line is an element of the floor plan, and element calls work on the current
+    // database: read it there, then give the section's window its database back.
+    API_DatabaseInfo floorPlan{};
+    floorPlan.typeID = APIWind_FloorPlanID;
+    err = ACAPI_Database(APIDb_ChangeCurrentDatabaseID, &floorPlan);
+    if (err != NoError) {
+        log() << "APIDb_ChangeCurrentDatabaseID error: " << err << std::endl;
+        return err;
+    }
     API_ElementMemo memo{};
     err = ACAPI_Element_GetMemo(database.linkedElement, &memo, APIMemoMask_All);
+    API_DatabaseInfo back{};
+    back.typeID = window.typeID;
+    back.databaseUnId = window.databaseUnId;
+    const GSErrCode restored = ACAPI_Database(APIDb_ChangeCurrentDatabaseID, &back);
+    if (restored != NoError) {
+        // The zoom that follows works on the current database: it must not land on the floor plan.
+        log() << "APIDb_ChangeCurrentDatabaseID error: " << restored << std::endl;
+        krx::releaseMemo(memo);
+        return restored;
+    }
     if (err == NoError && (memo.sectionSegmentMainCoords == nullptr ||
                            BMGetPtrSize(reinterpret_cast<GSConstPtr>(memo.sectionSegmentMainCoords)) <
                                static_cast<GSSize>(2 * sizeof(API_Coord)))) {

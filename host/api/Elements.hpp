@@ -104,10 +104,13 @@ struct API_SubElement {
     UInt32 subType;
 };
 
-// Platform signatures of user data: the platform that wrote it.
-constexpr UInt16 GS_MAC_PLATFORM_SIGN = 0x6D6D;                // 'mm'
-constexpr UInt16 GS_WIN_PLATFORM_SIGN = 0x7777;                // 'ww'
-constexpr UInt16 GS_ACT_PLATFORM_SIGN = GS_MAC_PLATFORM_SIGN;  // the add-on runs on macOS
+// Platform signs of user data: the platform that wrote it, and so its byte order. The host knows
+// three; their values are ours.
+constexpr UInt16 GS_MAC_PLATFORM_SIGN = 0x6D6D;     // 'mm'
+constexpr UInt16 GS_WIN_PLATFORM_SIGN = 0x7777;     // 'ww'
+constexpr UInt16 GS_MACTEL_PLATFORM_SIGN = 0x6D69;  // 'mi', Macs with an Intel processor
+// The sign of the platform the add-on runs on (macOS on Arm).
+constexpr UInt16 GS_ACT_PLATFORM_SIGN = GS_MAC_PLATFORM_SIGN;
 
 struct API_ElementUserData {
     Int16 dataVersion;
@@ -129,19 +132,27 @@ GSErrCode ACAPI_Element_GetDefaultsExt(API_Element* element, API_ElementMemo* me
 GSErrCode ACAPI_Element_Create(API_Element* element, API_ElementMemo* memo);
 GSErrCode ACAPI_Element_CreateExt(API_Element* element, API_ElementMemo* memo, UInt32 nSubElems,
                                   API_SubElement* subElems);
-// Reads the element named by element->header.guid. `mask` is not used.
+// Element calls work on the current database (the 3D window's is the floor plan's). With
+// APIElemMask_FloorPlan, a read finds a floor-plan element whatever database is current.
+constexpr UInt32 APIElemMask_FloorPlan = 0x00000001;
+
+// Reads the element named by element->header.guid; APIERR_BADID when the database it reads holds
+// no such element.
 GSErrCode ACAPI_Element_Get(API_Element* element, UInt32 mask = 0);
 GSErrCode ACAPI_Element_GetMemo(const API_Guid& guid, API_ElementMemo* memo, UInt64 mask = APIMemoMask_All);
 // The elements of a type in the current database, in creation order.
 GSErrCode ACAPI_Element_GetElemList(API_ElemTypeID typeID, GS::Array<API_Guid>* elemList,
                                     API_ElemFilterFlags filterBits = 0,
                                     const API_Guid& parentGuid = APINULLGuid);
-// An element without user data gives NoError with a zeroed record.
-GSErrCode ACAPI_Element_GetUserData(const API_Elem_Head* head, API_ElementUserData* userData);
+// APIERR_NOUSERDATA for an element without user data. The data handle is the caller's to release.
+GSErrCode ACAPI_Element_GetUserData(const API_Elem_Head* head, API_ElementUserData* userData,
+                                    UInt32 mask = 0);
+// APIERR_BADPLATFORMSIGN for a sign the host does not know.
 GSErrCode ACAPI_Element_SetUserData(const API_Elem_Head* head, const API_ElementUserData* userData);
-// Deletes all listed elements or, on a refusal, none.
+// Deletes all listed elements or, on a refusal, none. A grouped element takes its group's other
+// members along unless groups are suspended; a locked element or one on a locked layer refuses all.
 GSErrCode ACAPI_Element_Delete(const GS::Array<API_Guid>& elements);
-// Applies a tool command to elements and groups (a group's members with it).
+// Applies a tool command to elements. An empty list means the person's current selection.
 GSErrCode ACAPI_Element_Tool(const GS::Array<API_Guid>& elements, API_ToolCmdID command, void* parameters);
 GSErrCode ACAPI_ElementGroup_Create(const GS::Array<API_Guid>& elements, API_Guid* groupGuid,
                                     const API_Guid* parentGroupGuid = nullptr);

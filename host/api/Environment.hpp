@@ -49,8 +49,12 @@ struct API_AxonoPars {
     double elevation;
 };
 
+// When camGuid or actCamSet is set, the host takes the perspective from that camera (or from the
+// first camera of that set) and ignores `persp`; only with both null does `persp` count.
 struct API_3DProjectionInfo {
     bool isPersp;
+    API_Guid camGuid;    // a camera of the project, or null
+    API_Guid actCamSet;  // the active camera set, or null
     API_PerspPars persp;
     API_AxonoPars axono;
 };
@@ -89,7 +93,8 @@ enum API_EnvironmentID : GSType {
     APIEnv_GetStorySettingsID = FourCC("GSTO"),        // API_StoryInfo* out
     APIEnv_ChangeStorySettingsID = FourCC("CSTO"),     // const API_StoryCmdType* in
     APIEnv_Get3DProjectionSetsID = FourCC("GP3D"),     // API_3DProjectionInfo* out
-    APIEnv_Change3DProjectionSetsID = FourCC("CP3D"),  // const API_3DProjectionInfo* in, const bool* (false)
+    APIEnv_Change3DProjectionSetsID = FourCC("CP3D"),  // const API_3DProjectionInfo* in, const bool* (true:
+                                                       // only switch between axonometry and perspective)
     APIEnv_CreateGhostRecordID = FourCC("CGRE"),       // const API_GhostRecord* in
     APIEnv_GetLibrariesID = FourCC("GLIB"),            // GS::Array<API_LibraryInfo>* out
     APIEnv_AddLibrariesID = FourCC("ALIB"),            // const IO::Location* in: an existing folder

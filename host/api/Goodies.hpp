@@ -18,11 +18,15 @@ struct API_MDCLParameter {
     Int32 index;       // position from 1 (GCLP by position when name is null)
     const char* name;  // NUL-terminated; names are unique within a list
     Int32 type;        // API_MDCLParameterType
-    Int32 int_par;
+    bool modified;
+    // An integer and a pointer share their storage: only the one the type names holds a value.
+    union {
+        Int32 int_par;
+        void* ptr_par;
+    };
     bool bool_par;
     double float_par;
     const char* string_par;  // ACLP copies it; from GCLP it lives as long as the list
-    void* ptr_par;
 };
 
 // Selectors of ACAPI_Goodies and what par1, par2 are.

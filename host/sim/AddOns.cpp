@@ -249,13 +249,29 @@ API_AddonType checkEnvironment(GSResModule module, AddOnRecord& addOn, const InP
     return type;
 }
 
-void registerInterface(GSResModule module, const InProcessAddOn& entries) {
+// Calls RegisterInterface. An add-on whose registration fails is not registered: the menus and
+// services it registered on the way are withdrawn, so none of its menu items or commands is ever
+// offered. Returns the add-on's result.
+GSErrCode registerInterface(GSResModule module, const InProcessAddOn& entries) {
     if (entries.registerInterface == nullptr) {
-        return;
+        return NoError;
     }
     setPhase(module, AddOnPhase::Registering);
     note(module, "RegisterInterface");
-    callOut(module, GSErrCode(APIERR_GENERAL), [&] { return entries.registerInterface(); });
+    const GSErrCode result =
+        callOut(module, GSErrCode(APIERR_GENERAL), [&] { return entries.registerInterface(); });
+    if (result != NoError) {
+        Lock lock(state().mutex);
+        auto& menus = state().menus;
+        menus.erase(std::remove_if(menus.begin(), menus.end(),
+                                   [module](const MenuRecord& menu) { return menu.module == module; }),
+                    menus.end());
+        if (AddOnRecord* addOn = state().addOn(module)) {
+            addOn->services.clear();
+            addOn->type = APIAddon_DontRegister;
+        }
+    }
+    return result;
 }
 
 }  // namespace
@@ -306,8 +322,15 @@ GSResModule Host::loadBundle(const std::string& bundlePath, std::string* error) 
         }
         return module;
     }
-    registerInterface(module, entries);
+    const GSErrCode registered = registerInterface(module, entries);
     setPhase(module, AddOnPhase::Idle);
+    if (registered != NoError) {
+        unloadModule(*addOn);
+        if (error != nullptr) {
+            *error = bundlePath + ": RegisterInterface failed with " + std::to_string(registered);
+        }
+        return module;
+    }
     if (type != APIAddon_Preload) {
         unloadModule(*addOn);
     }
@@ -325,8 +348,9 @@ GSResModule Host::attachAddOn(const InProcessAddOn& definition, std::string* err
     AddOnRecord* addOn = enrol(std::move(record));
     const GSResModule module = addOn->module;
     loadModule(*addOn, error);
-    if (checkEnvironment(module, *addOn, definition) != APIAddon_DontRegister) {
-        registerInterface(module, definition);
+    if (checkEnvironment(module, *addOn, definition) != APIAddon_DontRegister &&
+        registerInterface(module, definition) != NoError && error != nullptr) {
+        *error = definition.bundlePath + ": RegisterInterface failed";
     }
     setPhase(module, AddOnPhase::Running);
     return module;

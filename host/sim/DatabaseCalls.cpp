@@ -48,6 +48,10 @@ GSErrCode listOfType(const Project& project, API_DatabaseTypeID type, void* out)
     return NoError;
 }
 
+bool isGenerated(const DatabaseRecord& db) {
+    return (db.type != APIWind_SectionID && db.type != APIWind_ElevationID) || db.generated;
+}
+
 bool is2DWindow(API_WindowTypeID type) {
     return type == APIWind_FloorPlanID || type == APIWind_SectionID || type == APIWind_ElevationID ||
            type == APIWind_WorksheetID || type == APIWind_LayoutID;
@@ -70,15 +74,22 @@ GSErrCode database(HostState& s, API_DatabaseID code, void* par1, void* par2, vo
                 return APIERR_BADPARS;
             }
             const DatabaseRecord* db = resolve(project, info->typeID, info->databaseUnId);
-            if (db == nullptr) {
+            if (db == nullptr || !isGenerated(*db)) {
                 return APIERR_BADDATABASE;
             }
             project.currentDatabase = db->id;
             return NoError;
         }
         case APIDb_NewDatabaseID: {
-            if (info == nullptr || info->typeID != APIWind_WorksheetID) {
+            // Making a database is a change of its own that cannot be undone.
+            if (s.openCommand) {
+                return APIERR_REFUSEDCMD;
+            }
+            if (info == nullptr) {
                 return APIERR_BADPARS;
+            }
+            if (info->typeID != APIWind_WorksheetID) {
+                return APIERR_REFUSEDPAR;
             }
             DatabaseRecord db;
             db.id = project.newDatabaseId();
@@ -95,12 +106,19 @@ GSErrCode database(HostState& s, API_DatabaseID code, void* par1, void* par2, vo
             return NoError;
         }
         case APIDb_DeleteDatabaseID: {
+            // A complete operation of its own: never inside a command, never undone.
+            if (s.openCommand) {
+                return APIERR_REFUSEDCMD;
+            }
             if (info == nullptr) {
                 return APIERR_BADPARS;
             }
             const DatabaseRecord* db = project.database(info->databaseUnId);
-            if (db == nullptr || db->type != APIWind_WorksheetID) {
-                return APIERR_BADDATABASE;
+            if (db == nullptr) {
+                return APIERR_BADPARS;
+            }
+            if (db->type != APIWind_WorksheetID && db->type != APIWind_LayoutID) {
+                return APIERR_REFUSEDPAR;
             }
             const API_DatabaseUnId id = db->id;
             for (const API_Guid& guid : project.elementsOf(API_PictureID, id)) {
@@ -153,19 +171,20 @@ GSErrCode database(HostState& s, API_DatabaseID code, void* par1, void* par2, vo
             return NoError;
         }
         case APIDb_SetZoomID: {
+            // The current database's zoom, whatever window is in front.
             const auto* box = static_cast<const API_Box*>(par1);
             if (box == nullptr || box->xMin == box->xMax || box->yMin == box->yMax) {
                 return APIERR_BADPARS;
             }
-            if (!is2DWindow(project.currentWindow.type)) {
-                return APIERR_BADWINDOW;
-            }
-            DatabaseRecord* db = project.database(project.currentWindow.id);
-            if (db == nullptr) {
-                return APIERR_BADWINDOW;
+            DatabaseRecord* db = project.database(project.currentDatabase);
+            if (db == nullptr || !is2DWindow(db->type)) {
+                return APIERR_BADDATABASE;
             }
             s.touchDatabase(db->id);
             db->zoom = *box;  // as given: the host does not reorder a box whose corners are swapped
+            if (par2 != nullptr) {
+                ++db->rebuilds;  // a given transformation makes the host rebuild the database
+            }
             return NoError;
         }
     }
@@ -204,6 +223,8 @@ GSErrCode changeWindow(HostState& s, API_WindowTypeID type, const API_DatabaseUn
     }
     project.currentWindow = {type, db->id};
     project.currentDatabase = db->id;
+    // Opening the window generates a section's or elevation's drawing.
+    project.database(db->id)->generated = true;
     return NoError;
 }
 

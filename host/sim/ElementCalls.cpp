@@ -1,6 +1,7 @@
 // Elements: reading, user data, deletion, locking and grouping (creation: ElementCreation.cpp).
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "host/sim/HostState.hpp"
 
@@ -14,6 +15,30 @@ namespace {
 // The database whose elements the model calls see: the 3D window shows the floor plan's model.
 API_DatabaseUnId modelDatabase(const Project& project) {
     return project.currentDatabase == project.model3DId ? project.floorPlanId : project.currentDatabase;
+}
+
+// The element as an element call sees it: only in the current database, or on the floor plan when
+// the call asks for it with its mask; null otherwise.
+ElementRecord* reachable(Project& project, const API_Guid& guid, UInt32 mask = 0) {
+    ElementRecord* record = project.element(guid);
+    if (record == nullptr) {
+        return nullptr;
+    }
+    if (record->database == modelDatabase(project) ||
+        ((mask & APIElemMask_FloorPlan) != 0 && record->database == project.floorPlanId)) {
+        return record;
+    }
+    return nullptr;
+}
+
+bool knownPlatformSign(UInt16 sign) {
+    return sign == GS_MAC_PLATFORM_SIGN || sign == GS_WIN_PLATFORM_SIGN || sign == GS_MACTEL_PLATFORM_SIGN;
+}
+
+bool onLockedLayer(const Project& project, const ElementRecord& record) {
+    const API_AttributeIndex layer = record.element.header.layer;
+    return layer >= 1 && layer <= static_cast<API_AttributeIndex>(project.layers.size()) &&
+           project.layers[static_cast<std::size_t>(layer - 1)].locked;
 }
 
 // Removes an element with what hangs on it: a section's database and what was drawn into it.
@@ -47,12 +72,12 @@ void eraseElement(HostState& s, const API_Guid& guid) {
 
 }  // namespace
 
-GSErrCode ACAPI_Element_Get(API_Element* element, UInt32 /*mask*/) {
+GSErrCode ACAPI_Element_Get(API_Element* element, UInt32 mask) {
     return krx::sim::hostCall("ACAPI_Element_Get", 0, [&](HostState& s) -> GSErrCode {
         if (element == nullptr) {
             return APIERR_BADPARS;
         }
-        const ElementRecord* record = s.project.element(element->header.guid);
+        const ElementRecord* record = reachable(s.project, element->header.guid, mask);
         if (record == nullptr) {
             return APIERR_BADID;
         }
@@ -66,7 +91,7 @@ GSErrCode ACAPI_Element_GetMemo(const API_Guid& guid, API_ElementMemo* memo, UIn
         if (memo == nullptr) {
             return APIERR_BADPARS;
         }
-        const ElementRecord* record = s.project.element(guid);
+        const ElementRecord* record = reachable(s.project, guid);
         if (record == nullptr) {
             return APIERR_BADID;
         }
@@ -99,24 +124,25 @@ GSErrCode ACAPI_Element_GetElemList(API_ElemTypeID typeID, GS::Array<API_Guid>* 
     });
 }
 
-GSErrCode ACAPI_Element_GetUserData(const API_Elem_Head* head, API_ElementUserData* userData) {
+GSErrCode ACAPI_Element_GetUserData(const API_Elem_Head* head, API_ElementUserData* userData, UInt32 mask) {
     return krx::sim::hostCall("ACAPI_Element_GetUserData", 0, [&](HostState& s) -> GSErrCode {
         if (head == nullptr || userData == nullptr) {
             return APIERR_BADPARS;
         }
-        const ElementRecord* record = s.project.element(head->guid);
+        const ElementRecord* record = reachable(s.project, head->guid, mask);
         if (record == nullptr) {
             return APIERR_BADID;
         }
-        *userData = {};
-        if (record->userData) {
-            userData->dataVersion = record->userData->dataVersion;
-            userData->platformSign = record->userData->platformSign;
-            userData->flags = record->userData->flags;
-            userData->dataHdl = krx::sim::allocateHandle(static_cast<GSSize>(record->userData->data.size()),
-                                                         krx::sim::Allocation::Kind::Handle);
-            std::memcpy(*userData->dataHdl, record->userData->data.data(), record->userData->data.size());
+        if (!record->userData) {
+            return APIERR_NOUSERDATA;
         }
+        *userData = {};
+        userData->dataVersion = record->userData->dataVersion;
+        userData->platformSign = record->userData->platformSign;
+        userData->flags = record->userData->flags;
+        userData->dataHdl = krx::sim::allocateHandle(static_cast<GSSize>(record->userData->data.size()),
+                                                     krx::sim::Allocation::Kind::Handle);
+        std::memcpy(*userData->dataHdl, record->userData->data.data(), record->userData->data.size());
         return NoError;
     });
 }
@@ -129,7 +155,10 @@ GSErrCode ACAPI_Element_SetUserData(const API_Elem_Head* head, const API_Element
         if (head == nullptr || userData == nullptr) {
             return APIERR_BADPARS;
         }
-        ElementRecord* record = s.project.element(head->guid);
+        if (!knownPlatformSign(userData->platformSign)) {
+            return APIERR_BADPLATFORMSIGN;
+        }
+        ElementRecord* record = reachable(s.project, head->guid);
         if (record == nullptr) {
             return APIERR_BADID;
         }
@@ -158,16 +187,34 @@ GSErrCode ACAPI_Element_Delete(const GS::Array<API_Guid>& elements) {
         if (!s.openCommand) {
             return APIERR_NEEDSUNDOSCOPE;
         }
+        // A grouped element takes its group's other members along, as the person's Delete does,
+        // unless groups are suspended.
+        std::vector<API_Guid> doomed;
+        const auto add = [&doomed](const API_Guid& guid) {
+            if (std::find(doomed.begin(), doomed.end(), guid) == doomed.end()) {
+                doomed.push_back(guid);
+            }
+        };
         for (const API_Guid& guid : elements) {
-            const ElementRecord* record = s.project.element(guid);
+            const ElementRecord* record = reachable(s.project, guid);
             if (record == nullptr) {
                 return APIERR_BADID;
             }
-            if (record->element.header.locked) {
+            add(guid);
+            const krx::sim::GroupRecord* group = s.project.group(record->element.header.groupGuid);
+            if (group != nullptr && !s.project.groupsSuspended) {
+                for (const API_Guid& member : group->members) {
+                    add(member);
+                }
+            }
+        }
+        for (const API_Guid& guid : doomed) {
+            const ElementRecord* record = s.project.element(guid);
+            if (record->element.header.locked || onLockedLayer(s.project, *record)) {
                 return APIERR_LOCKEDELEMENT;
             }
         }
-        for (const API_Guid& guid : elements) {
+        for (const API_Guid& guid : doomed) {
             eraseElement(s, guid);
         }
         return NoError;
@@ -183,11 +230,24 @@ GSErrCode ACAPI_Element_Tool(const GS::Array<API_Guid>& elements, API_ToolCmdID 
         if (command != APITool_Lock && command != APITool_Unlock) {
             return APIERR_NOTSUPPORTED;
         }
+        // No elements: the command works on what the person has selected, as the menu command does.
+        std::vector<API_Guid> targets;
         if (elements.IsEmpty()) {
-            return APIERR_BADPARS;
+            for (const API_Guid& guid : s.project.selection) {
+                if (reachable(s.project, guid) != nullptr) {
+                    targets.push_back(guid);
+                }
+            }
+        } else {
+            for (const API_Guid& guid : elements) {
+                targets.push_back(guid);
+            }
         }
-        for (const API_Guid& guid : elements) {
-            if (s.project.element(guid) == nullptr && s.project.group(guid) == nullptr) {
+        // Whether a group's identifier is refused is not documented: it stands for its members.
+        for (const API_Guid& guid : targets) {
+            const krx::sim::GroupRecord* group = s.project.group(guid);
+            const bool groupHere = group != nullptr && group->database == modelDatabase(s.project);
+            if (reachable(s.project, guid) == nullptr && !groupHere) {
                 return APIERR_BADID;
             }
         }
@@ -198,16 +258,29 @@ GSErrCode ACAPI_Element_Tool(const GS::Array<API_Guid>& elements, API_ToolCmdID 
                 record->element.header.locked = lockIt;
             }
         };
-        for (const API_Guid& guid : elements) {
+        std::set<API_Guid> groups;
+        for (const API_Guid& guid : targets) {
             if (krx::sim::GroupRecord* group = s.project.group(guid)) {
-                s.touchGroup(guid);
-                group->locked = lockIt;
+                groups.insert(guid);
                 for (const API_Guid& member : group->members) {
                     setLocked(member);
                 }
             } else {
                 setLocked(guid);
+                const API_Guid in = s.project.element(guid)->element.header.groupGuid;
+                if (s.project.group(in) != nullptr) {
+                    groups.insert(in);
+                }
             }
+        }
+        // A group counts as locked when all its members are.
+        for (const API_Guid& guid : groups) {
+            krx::sim::GroupRecord* group = s.project.group(guid);
+            s.touchGroup(guid);
+            group->locked = std::all_of(group->members.begin(), group->members.end(), [&](const API_Guid& m) {
+                const ElementRecord* member = s.project.element(m);
+                return member != nullptr && member->element.header.locked;
+            });
         }
         return NoError;
     });
@@ -226,13 +299,18 @@ GSErrCode ACAPI_ElementGroup_Create(const GS::Array<API_Guid>& elements, API_Gui
             s.project.group(*parentGroupGuid) == nullptr) {
             return APIERR_BADID;
         }
+        // The members of a group live in the current database, on one story.
+        const ElementRecord* first = reachable(s.project, elements[0]);
         for (const API_Guid& guid : elements) {
-            const ElementRecord* record = s.project.element(guid);
-            if (record == nullptr) {
+            const ElementRecord* record = reachable(s.project, guid);
+            if (record == nullptr || first == nullptr) {
                 return APIERR_BADID;
             }
             if (record->element.header.groupGuid != APINULLGuid) {
                 return APIERR_BADPARS;  // already in a group
+            }
+            if (record->element.header.floorInd != first->element.header.floorInd) {
+                return APIERR_BADPARS;
             }
         }
         krx::sim::GroupRecord group;

@@ -46,13 +46,20 @@ bool readCoords(const API_Coord* block, Int32 count, std::vector<API_Coord>* out
     return true;
 }
 
-// The memo that comes with the defaults: a section's or elevation's distance coordinates.
+// The memo that comes with the defaults: a section's or elevation's main, distance and depth
+// coordinates, each a block of its own.
 void defaultMemo(const Project& project, API_ElemTypeID type, API_ElementMemo* memo) {
     *memo = {};
-    const auto it = project.defaultDistCoords.find(type);
-    if (isSectionType(type) && it != project.defaultDistCoords.end()) {
-        memo->sectionSegmentDistCoords = krx::sim::copyCoords(it->second);
+    if (!isSectionType(type)) {
+        return;
     }
+    const auto block = [&](const std::map<int, std::vector<API_Coord>>& coords) -> API_Coord* {
+        const auto it = coords.find(type);
+        return it == coords.end() ? nullptr : krx::sim::copyCoords(it->second);
+    };
+    memo->sectionSegmentMainCoords = block(project.defaultMainCoords);
+    memo->sectionSegmentDistCoords = block(project.defaultDistCoords);
+    memo->sectionSegmentDepthCoords = block(project.defaultDepthCoords);
 }
 
 GSErrCode defaultsOf(const Project& project, API_Element* element) {
@@ -121,7 +128,9 @@ GSErrCode createElement(HostState& s, API_Element* element, API_ElementMemo* mem
                 return APIERR_REFUSEDPAR;  // a section line of zero length
             }
             for (UInt32 i = 0; i < nSubElems; ++i) {
-                if (subElems[i].subType != APISubElement_MainMarker) {
+                // A marker is an object element, whatever else the caller put into the record.
+                if (subElems[i].subType != APISubElement_MainMarker ||
+                    subElems[i].subElem.header.typeID != API_ObjectID) {
                     return APIERR_BADPARS;
                 }
                 record.marker = subElems[i].subElem;

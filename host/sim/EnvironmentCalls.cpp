@@ -9,7 +9,7 @@ using krx::sim::Project;
 
 namespace {
 
-GSErrCode environment(HostState& s, API_EnvironmentID code, void* par1) {
+GSErrCode environment(HostState& s, API_EnvironmentID code, void* par1, void* par2) {
     Project& project = s.project;
     switch (code) {
         case APIEnv_GetStorySettingsID: {
@@ -54,12 +54,37 @@ GSErrCode environment(HostState& s, API_EnvironmentID code, void* par1) {
             return NoError;
         }
         case APIEnv_Change3DProjectionSetsID: {
-            const auto* info = static_cast<const API_3DProjectionInfo*>(par1);
-            if (info == nullptr) {
+            const auto* given = static_cast<const API_3DProjectionInfo*>(par1);
+            if (given == nullptr) {
                 return APIERR_BADPARS;
             }
-            if (info->isPersp) {
-                const API_PerspPars& p = info->persp;
+            const auto* onlySwitch = static_cast<const bool*>(par2);
+            if (onlySwitch != nullptr && *onlySwitch) {
+                project.projection.isPersp = given->isPersp;
+                return NoError;
+            }
+            API_3DProjectionInfo info = *given;
+            if (info.isPersp && (info.camGuid != APINULLGuid || info.actCamSet != APINULLGuid)) {
+                // A named camera, or else the first of the named set, gives the perspective.
+                const krx::sim::CameraRecord* camera = nullptr;
+                for (const krx::sim::CameraRecord& c : project.cameras) {
+                    if (c.guid == info.camGuid) {
+                        camera = &c;
+                        break;
+                    }
+                }
+                for (const krx::sim::CameraRecord& c : project.cameras) {
+                    if (camera == nullptr && info.actCamSet != APINULLGuid && c.set == info.actCamSet) {
+                        camera = &c;
+                    }
+                }
+                if (camera == nullptr) {
+                    return APIERR_BADPARS;
+                }
+                info.persp = camera->persp;
+            }
+            if (info.isPersp) {
+                const API_PerspPars& p = info.persp;
                 if (!(p.viewCone >= 1.0 && p.viewCone <= 120.0)) {
                     return APIERR_BADPARS;
                 }
@@ -67,7 +92,7 @@ GSErrCode environment(HostState& s, API_EnvironmentID code, void* par1) {
                     return APIERR_REFUSEDPAR;  // a camera looking at itself
                 }
             }
-            project.projection = *info;
+            project.projection = info;
             return NoError;
         }
         case APIEnv_CreateGhostRecordID: {
@@ -118,9 +143,9 @@ GSErrCode environment(HostState& s, API_EnvironmentID code, void* par1) {
 
 }  // namespace
 
-GSErrCode ACAPI_Environment(API_EnvironmentID code, void* par1, void* /*par2*/, void* /*par3*/) {
+GSErrCode ACAPI_Environment(API_EnvironmentID code, void* par1, void* par2, void* /*par3*/) {
     return krx::sim::hostCall("ACAPI_Environment", code,
-                              [&](HostState& s) -> GSErrCode { return environment(s, code, par1); });
+                              [&](HostState& s) -> GSErrCode { return environment(s, code, par1, par2); });
 }
 
 GSErrCode ACAPI_Attribute_GetNum(API_AttrTypeID typeID, API_AttributeIndex* count) {

@@ -75,11 +75,16 @@ GSErrCode getParameter(HostState& s, GSHandle list, API_MDCLParameter* par) {
     }
     par->name = found->name.c_str();
     par->type = found->type;
-    par->int_par = found->intValue;
+    par->modified = false;
+    // The integer and the pointer share their storage: the host writes the one the type names.
+    if (found->type == MDCLPar_pointer) {
+        par->ptr_par = found->pointerValue;
+    } else {
+        par->int_par = found->intValue;
+    }
     par->bool_par = found->boolValue;
     par->float_par = found->floatValue;
     par->string_par = found->type == MDCLPar_string ? found->stringValue.c_str() : nullptr;
-    par->ptr_par = found->pointerValue;
     return NoError;
 }
 

@@ -77,9 +77,13 @@ Project Project::fresh() {
     cutPlane.header.typeID = API_CutPlaneID;
     cutPlane.header.layer = APIDefaultLayerIndex;
     cutPlane.cutPlane.horizontalRange = 10.0;
+    cutPlane.cutPlane.nMainCoord = 2;
     cutPlane.cutPlane.nDistCoord = 2;
+    cutPlane.cutPlane.nDepthCoord = 1;
     project.defaults[API_CutPlaneID] = cutPlane;
+    project.defaultMainCoords[API_CutPlaneID] = {{0.0, 0.0}, {1.0, 0.0}};
     project.defaultDistCoords[API_CutPlaneID] = {{0.0, 10.0}, {1.0, 10.0}};
+    project.defaultDepthCoords[API_CutPlaneID] = {{0.0, 5.0}};
 
     API_Element elevation = cutPlane;
     elevation.header.typeID = API_ElevationID;
@@ -87,7 +91,9 @@ Project Project::fresh() {
     elevation.cutPlane = {};
     elevation.elevation.nDistCoord = 3;
     project.defaults[API_ElevationID] = elevation;
+    project.defaultMainCoords[API_ElevationID] = {{0.0, 0.0}, {1.0, 0.0}};
     project.defaultDistCoords[API_ElevationID] = {{0.0, 20.0}, {1.0, 20.0}, {2.0, 20.0}};
+    project.defaultDepthCoords[API_ElevationID] = {{0.0, 8.0}};
 
     API_Element picture{};
     picture.header.typeID = API_PictureID;

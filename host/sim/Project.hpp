@@ -47,6 +47,10 @@ struct DatabaseRecord {
     GS::UniString ref;
     API_Guid linkedElement{};
     std::optional<API_Box> zoom;
+    // A section or elevation database is generated when its window first opens; until then it
+    // cannot be made the current database.
+    bool generated = false;
+    int rebuilds = 0;  // zooms given a transformation rebuild the database
     UInt64 seq = 0;
 
     GS::UniString title() const;
@@ -61,6 +65,14 @@ struct StoryRecord {
 struct LayerRecord {
     std::string name;
     bool deleted = false;
+    bool locked = false;  // its elements cannot be deleted
+};
+
+// A camera the person placed, in a camera set (a path).
+struct CameraRecord {
+    API_Guid guid{};
+    API_Guid set{};
+    API_PerspPars persp{};
 };
 
 struct WindowRef {
@@ -80,12 +92,21 @@ struct Project {
     API_DatabaseUnId currentDatabase{};
     WindowRef currentWindow;
     API_3DProjectionInfo projection{};
+    std::vector<CameraRecord> cameras;
     std::vector<API_GhostRecord> ghosts;
+    // What the person has selected, and the Suspend Groups switch: a tool command with an empty list
+    // works on the selection, and deleting a grouped element takes its group along unless groups
+    // are suspended.
+    std::vector<API_Guid> selection;
+    bool groupsSuspended = false;
     std::vector<GS::UniString> libraries;
     std::map<int, API_Element> defaults;  // by API_ElemTypeID
-    // The distance coordinates the defaults of a cut plane or elevation come with (their count is
-    // the default record's nDistCoord); handed out as a memo block of their own.
+    // The main, distance and depth coordinates the defaults of a cut plane or elevation come with
+    // (their counts are the default record's nMainCoord, nDistCoord and nDepthCoord); each handed
+    // out as a memo block of its own.
+    std::map<int, std::vector<API_Coord>> defaultMainCoords;
     std::map<int, std::vector<API_Coord>> defaultDistCoords;
+    std::map<int, std::vector<API_Coord>> defaultDepthCoords;
     UInt64 nextSeq = 1;
     UInt64 guidCounter = 0;
 

@@ -154,11 +154,16 @@ QJsonObject write(const Project& p) {
         defaults[QString::number(type)] = raw(d);
     }
     o["defaults"] = defaults;
-    QJsonObject distCoords;
-    for (const auto& [type, list] : p.defaultDistCoords) {
-        distCoords[QString::number(type)] = coords(list);
-    }
-    o["defaultDistCoords"] = distCoords;
+    const auto coordsByType = [&](const std::map<int, std::vector<API_Coord>>& byType) {
+        QJsonObject out;
+        for (const auto& [type, list] : byType) {
+            out[QString::number(type)] = coords(list);
+        }
+        return out;
+    };
+    o["defaultMainCoords"] = coordsByType(p.defaultMainCoords);
+    o["defaultDistCoords"] = coordsByType(p.defaultDistCoords);
+    o["defaultDepthCoords"] = coordsByType(p.defaultDepthCoords);
     o["nextSeq"] = QString::number(p.nextSeq);
     o["guidCounter"] = QString::number(p.guidCounter);
     o["format"] = "krx-sim-project 1";
@@ -236,6 +241,11 @@ bool read(const QJsonObject& o, Project* p) {
     p->model3DId = {guidOf(o["model3D"])};
     p->currentDatabase = {guidOf(o["currentDatabase"])};
     p->currentWindow = {static_cast<API_WindowTypeID>(o["windowType"].toInt()), {guidOf(o["window"])}};
+    // The window the project opens in is drawn; every other section drawing is generated when its
+    // window is first opened again.
+    if (DatabaseRecord* shown = p->database(p->currentWindow.id)) {
+        shown->generated = true;
+    }
     ok = ok && fromRaw(o["projection"], &p->projection);
     for (const QJsonValue& v : o["ghosts"].toArray()) {
         API_GhostRecord g{};
@@ -251,10 +261,15 @@ bool read(const QJsonObject& o, Project* p) {
         ok = ok && fromRaw(it.value(), &d);
         p->defaults[it.key().toInt()] = d;
     }
-    const QJsonObject distCoords = o["defaultDistCoords"].toObject();
-    for (auto it = distCoords.begin(); it != distCoords.end(); ++it) {
-        p->defaultDistCoords[it.key().toInt()] = coordsOf(it.value());
-    }
+    const auto readCoordsByType = [&](const char* key, std::map<int, std::vector<API_Coord>>* byType) {
+        const QJsonObject stored = o[key].toObject();
+        for (auto it = stored.begin(); it != stored.end(); ++it) {
+            (*byType)[it.key().toInt()] = coordsOf(it.value());
+        }
+    };
+    readCoordsByType("defaultMainCoords", &p->defaultMainCoords);
+    readCoordsByType("defaultDistCoords", &p->defaultDistCoords);
+    readCoordsByType("defaultDepthCoords", &p->defaultDepthCoords);
     p->nextSeq = o["nextSeq"].toString().toULongLong();
     p->guidCounter = o["guidCounter"].toString().toULongLong();
     return ok && p->database(p->floorPlanId) != nullptr && p->database(p->model3DId) != nullptr &&

@@ -86,30 +86,33 @@ TEST_F(AddOnLifecycleTest, FirstStartWithoutSettingsFileRegistersStartsAndRunsIn
     EXPECT_EQ(driver_.renderAlerts(), "Information \"Version: 1.1.0.0213\" [OK] -> OK\n");
 }
 
-// A refused registration or installation is logged at its menu's place, in ascending menu order,
-// and the start-up goes on. Initialize reports a refused menu handler (also the one of a menu whose
-// registration was refused) to the host, which frees and unloads the add-on again: its threads must
-// end with it.
-TEST_F(AddOnLifecycleTest, RefusedRegistrationsAreLoggedAtTheirPlaceAndTheStartGoesOn) {
+// A refused registration or installation is logged at its menu's place, in ascending menu order.
+// A refused menu registration makes RegisterInterface fail, and the host does not register an add-on
+// whose registration failed: none of its items is offered, it never starts. A refused service or
+// handler leaves the start-up going on; Initialize reports a refused menu handler to the host, which
+// frees and unloads the add-on again: its threads must end with it.
+TEST_F(AddOnLifecycleTest, RefusedRegistrationsAreLoggedAtTheirPlace) {
     constexpr GSErrCode kRefused = APIERR_REFUSEDCMD;
     const std::string code = std::to_string(kRefused);
+    enum class Outcome { NotRegistered, Freed, Running };
     struct Case {
         const char* call;
         int nth;  // which call is refused
         std::string line;
-        bool initialized;
+        Outcome outcome;
     };
     const Case cases[] = {
-        {"ACAPI_Register_Menu", 1, "Register interface errors: " + code + " 0 0 0 0", false},
-        {"ACAPI_Register_Menu", 3, "Register interface errors: 0 0 0 0 " + code, false},
-        {"ACAPI_Register_Menu", 4, "Register interface errors: 0 0 " + code + " 0 0", false},
+        {"ACAPI_Register_Menu", 1, "Register interface errors: " + code + " 0 0 0 0", Outcome::NotRegistered},
+        {"ACAPI_Register_Menu", 3, "Register interface errors: 0 0 0 0 " + code, Outcome::NotRegistered},
+        {"ACAPI_Register_Menu", 4, "Register interface errors: 0 0 " + code + " 0 0", Outcome::NotRegistered},
         {"ACAPI_Register_SupportedService:KLYO", 1, "ACAPI_Register_SupportedService error KLYO: " + code,
-         true},
+         Outcome::Running},
         {"ACAPI_Install_ModulCommandHandler:KVIE", 1, "ACAPI_Install_ModulCommandHandler KVIE error: " + code,
-         true},
-        {"ACAPI_Notify_CatchProjectEvent", 1, "ACAPI_Notify_CatchProjectEvent error: " + code, true},
-        {"ACAPI_Install_MenuHandler", 2, "Initialize interface errors: 0 " + code + " 0 0 0", false},
-        {"ACAPI_Install_MenuHandler", 5, "Initialize interface errors: 0 0 0 " + code + " 0", false},
+         Outcome::Running},
+        {"ACAPI_Notify_CatchProjectEvent", 1, "ACAPI_Notify_CatchProjectEvent error: " + code,
+         Outcome::Running},
+        {"ACAPI_Install_MenuHandler", 2, "Initialize interface errors: 0 " + code + " 0 0 0", Outcome::Freed},
+        {"ACAPI_Install_MenuHandler", 5, "Initialize interface errors: 0 0 0 " + code + " 0", Outcome::Freed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.call) + " #" + std::to_string(c.nth));
@@ -117,20 +120,31 @@ TEST_F(AddOnLifecycleTest, RefusedRegistrationsAreLoggedAtTheirPlaceAndTheStartG
         std::filesystem::remove(tmp() + "/KorvexLumivo.log");
         host().failNth(c.call, c.nth, kRefused);
         loadAddOn();
-        // The first command: a refused menu registration leaves its item out, so Info is not chosen.
         host().selectMenuItem(ID_MENU_ORTHOPHOTOS_WINDOW, 1);
-        if (c.initialized) {
-            EXPECT_TRUE(host().isInitialized(module_));
-        } else {
-            EXPECT_FALSE(host().isLoaded(module_)) << "Initialize reported the refusal";
+        switch (c.outcome) {
+            case Outcome::NotRegistered:
+                EXPECT_TRUE(host().menuItems().empty());
+                EXPECT_FALSE(host().isLoaded(module_));
+                break;
+            case Outcome::Freed:
+                EXPECT_FALSE(host().isLoaded(module_)) << "Initialize reported the refusal";
+                break;
+            case Outcome::Running:
+                EXPECT_TRUE(host().isInitialized(module_));
+                break;
         }
         quitHost();
         const Lines lines = logLines();
         EXPECT_TRUE(std::find(lines.begin(), lines.end(), c.line) != lines.end()) << joined(lines);
-        EXPECT_EQ(missingInOrder(lines, {"Set session to active", "Exit running thread: true",
-                                         "~SessionHandler End", "End PlugIn"}),
-                  "")
-            << joined(lines);
+        const std::vector<std::string> started = {"Set session to active", "Exit running thread: true",
+                                                  "~SessionHandler End", "End PlugIn"};
+        if (c.outcome == Outcome::NotRegistered) {
+            EXPECT_TRUE(std::find(lines.begin(), lines.end(), started.front()) == lines.end())
+                << joined(lines);
+            EXPECT_EQ(missingInOrder(lines, {c.line, "End PlugIn"}), "") << joined(lines);
+        } else {
+            EXPECT_EQ(missingInOrder(lines, started), "") << joined(lines);
+        }
     }
 }
 

@@ -71,6 +71,7 @@ protected:
         }
         GS::CopyToField(element.cutPlane.refId, 256, "Korvex");
         GS::CopyToField(element.cutPlane.name, 256, name);
+        BMKillPtr(reinterpret_cast<GSPtr*>(&memo.sectionSegmentMainCoords));  // the defaults' line
         memo.sectionSegmentMainCoords =
             reinterpret_cast<API_Coord*>(BMAllocatePtr(2 * sizeof(API_Coord), 0, 0));
         memo.sectionSegmentMainCoords[0] = {x0, y0};

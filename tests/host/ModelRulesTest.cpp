@@ -121,13 +121,13 @@ TEST_F(ModelRulesTest, RefusesWhatTheRealHostRefuses) {
          APIERR_BADPARS},
         {"zeroed database record made current",
          [&] { return ACAPI_Database(APIDb_ChangeCurrentDatabaseID, &zeroed); }, APIERR_BADDATABASE},
-        {"worksheet databases are the only ones deleted directly",
+        {"worksheet and layout databases are the only ones deleted directly",
          [&] {
              API_DatabaseInfo info{};
              info.databaseUnId = section;
              return ACAPI_Database(APIDb_DeleteDatabaseID, &info);
          },
-         APIERR_BADDATABASE},
+         APIERR_REFUSEDPAR},
         {"view angle above 120 degrees",
          [&] { return ACAPI_Environment(APIEnv_Change3DProjectionSetsID, &wide); }, APIERR_BADPARS},
         {"story that does not exist",
@@ -141,7 +141,7 @@ TEST_F(ModelRulesTest, RefusesWhatTheRealHostRefuses) {
              changeWindow(APIWind_3DModelID, API_DatabaseUnId{});
              return ACAPI_Database(APIDb_SetZoomID, &box);
          },
-         APIERR_BADWINDOW},
+         APIERR_BADDATABASE},
         {"cut plane outside the floor plan",
          [&] {
              changeWindow(APIWind_WorksheetID, worksheet);
@@ -158,6 +158,7 @@ TEST_F(ModelRulesTest, RefusesWhatTheRealHostRefuses) {
          APIERR_BADPARS},
         {"deleting a locked element",
          [&] {
+             changeWindow(APIWind_FloorPlanID, API_DatabaseUnId{});
              ACAPI_CallUndoableCommand("Lock Image",
                                        [&] { return ACAPI_Element_Tool({cut}, APITool_Lock, nullptr); });
              return ACAPI_CallUndoableCommand("del", [&] { return ACAPI_Element_Delete({cut}); });
@@ -220,6 +221,10 @@ TEST_F(ModelRulesTest, DeletingACutPlaneTakesItsSectionGhostAndWindowAlongAndUnd
     ghost.ghostDatabase = section;
     ASSERT_EQ(ACAPI_Environment(APIEnv_CreateGhostRecordID, &ghost), NoError);
     ASSERT_EQ(changeWindow(APIWind_SectionID, section), NoError);
+    // The cut plane lives on the floor plan: the section's window stays in front.
+    API_DatabaseInfo floorPlan{};
+    floorPlan.typeID = APIWind_FloorPlanID;
+    ASSERT_EQ(ACAPI_Database(APIDb_ChangeCurrentDatabaseID, &floorPlan), NoError);
     const QJsonObject before = projectState();
 
     ASSERT_EQ(ACAPI_CallUndoableCommand("Delete Section S1", [&] { return ACAPI_Element_Delete({cut}); }),
@@ -238,7 +243,7 @@ TEST_F(ModelRulesTest, DeletingACutPlaneTakesItsSectionGhostAndWindowAlongAndUnd
     EXPECT_EQ(restored, before);
 }
 
-TEST_F(ModelRulesTest, SectionDefaultsComeWithADistanceLineThatCreationKeeps) {
+TEST_F(ModelRulesTest, SectionDefaultsComeWithTheirLinesAndCreationKeepsTheDistanceLine) {
     const std::string file = tmp() + "/project.json";
     for (const API_ElemTypeID type : {API_CutPlaneID, API_ElevationID}) {
         for (const bool reopened : {false, true}) {
@@ -264,7 +269,10 @@ TEST_F(ModelRulesTest, SectionDefaultsComeWithADistanceLineThatCreationKeeps) {
             EXPECT_EQ(BMGetPtrSize(reinterpret_cast<GSPtr>(memo.sectionSegmentDistCoords)),
                       static_cast<GSSize>(given.size() * sizeof(API_Coord)))
                 << what;
+            // The defaults fill the main and depth slots too: whoever replaces a block releases it.
             for (API_Coord** block : {&memo.sectionSegmentMainCoords, &memo.sectionSegmentDepthCoords}) {
+                ASSERT_NE(*block, nullptr) << what;
+                ASSERT_EQ(BMKillPtr(reinterpret_cast<GSPtr*>(block)), NoError) << what;
                 *block = reinterpret_cast<API_Coord*>(BMAllocatePtr(2 * sizeof(API_Coord), 0, 0));
                 (*block)[0] = {0, 0};
                 (*block)[1] = {5, 0};
@@ -442,7 +450,7 @@ TEST_F(ModelRulesTest, UndoKeepsTheModelWholeWhenDatabasesChangedOutsideTheUndon
              EXPECT_EQ(ghosts[0].ghostDatabase, host().project().floorPlanId);
              EXPECT_EQ(ghosts[1].ghostDatabase, ofSection.ghostDatabase);
          }},
-        {"undoing a worksheet's deletion made inside a command brings it back with its pictures",
+        {"a worksheet's deletion is no undo entry: undoing its pictures' command leaves it gone",
          [&] {
              const API_DatabaseUnId worksheet = newWorksheet("color", "S1");
              ASSERT_EQ(changeWindow(APIWind_WorksheetID, worksheet), NoError);
@@ -450,12 +458,13 @@ TEST_F(ModelRulesTest, UndoKeepsTheModelWholeWhenDatabasesChangedOutsideTheUndon
              ASSERT_EQ(placePictures(&group), NoError);
              ASSERT_EQ(
                  ACAPI_CallUndoableCommand("Delete worksheet", [&] { return deleteWorksheet(worksheet); }),
-                 NoError);
+                 APIERR_REFUSEDCMD);
+             ASSERT_EQ(deleteWorksheet(worksheet), NoError);
              ASSERT_TRUE(host().project().elements.empty());
              ASSERT_TRUE(host().undo());
-             EXPECT_EQ(host().project().elementsOf(API_PictureID, worksheet).size(), 2u);
-             ASSERT_NE(host().project().group(group), nullptr);
-             EXPECT_EQ(host().project().group(group)->members.size(), 2u);
+             EXPECT_TRUE(host().project().databasesOfType(APIWind_WorksheetID).empty());
+             EXPECT_TRUE(host().project().elements.empty());
+             EXPECT_EQ(host().project().group(group), nullptr);
          }},
     };
     for (const Case& c : cases) {

@@ -125,7 +125,7 @@ TEST_F(CutPlanesTest, RefusalsAreLoggedAndLeaveNothingBehindThatTheyShouldNot) {
         const char* fault;  // the host call made to refuse, or "" for none
         GSErrCode code;
         int count;
-        const char* suffix;  // the log line after "Cutplane" / "Elevation", or "" for none
+        std::string suffix;  // the log line after "Cutplane" / "Elevation", or "" for none
         bool elementStays;
     };
     const Case cases[] = {
@@ -134,11 +134,13 @@ TEST_F(CutPlanesTest, RefusalsAreLoggedAndLeaveNothingBehindThatTheyShouldNot) {
         {"ACAPI_Element_CreateExt", APIERR_BADDATABASE, 1, " creation APIERR_BADDATABASE", false},
         {"ACAPI_Element_CreateExt", APIERR_INVALFLOOR, 1, " creation APIERR_INVALFLOOR", false},
         {"ACAPI_Element_CreateExt", APIERR_REFUSEDPAR, 1, " creation APIERR_REFUSEDPAR", false},
-        {"ACAPI_Element_CreateExt", APIERR_MEMFULL, 1, " creation Error: -2130000002", false},
-        {"ACAPI_CallUndoableCommand", APIERR_REFUSEDCMD, 1, " creation Error: -2130000010", false},
+        {"ACAPI_Element_CreateExt", APIERR_MEMFULL, 1, " creation Error: " + std::to_string(APIERR_MEMFULL),
+         false},
+        {"ACAPI_CallUndoableCommand", APIERR_REFUSEDCMD, 1,
+         " creation Error: " + std::to_string(APIERR_REFUSEDCMD), false},
         // No memory for the coordinate blocks: the host is not asked to create.
-        {"BMAllocatePtr", ErrMemoryFull, 1, " creation Error: -2130000002", false},
-        {"BMAllocatePtr", ErrMemoryFull, 2, " creation Error: -2130000002", false},
+        {"BMAllocatePtr", ErrMemoryFull, 1, " creation Error: " + std::to_string(APIERR_MEMFULL), false},
+        {"BMAllocatePtr", ErrMemoryFull, 2, " creation Error: " + std::to_string(APIERR_MEMFULL), false},
         // The host's own release of the memo refused: the blocks are still released.
         {"ACAPI_DisposeElemMemoHdls", APIERR_GENERAL, 2, " creation Error: 0", true},
     };
@@ -154,7 +156,7 @@ TEST_F(CutPlanesTest, RefusalsAreLoggedAndLeaveNothingBehindThatTheyShouldNot) {
 
             host().clearFaults();
             std::vector<std::string> expected;
-            if (c.suffix[0] != '\0') {
+            if (!c.suffix.empty()) {
                 expected.push_back(std::string(kind.word) + c.suffix);
             }
             EXPECT_EQ(logLines(), expected);
@@ -172,7 +174,8 @@ TEST_F(CutPlanesTest, ARefusedTagLeavesTheElementUntagged) {
         std::string line;
     };
     const Case cases[] = {
-        {"ACAPI_Element_SetUserData", APIERR_LOCKEDELEMENT, "Custom data to Element Error: -2130000016"},
+        {"ACAPI_Element_SetUserData", APIERR_LOCKEDELEMENT,
+         "Custom data to Element Error: " + std::to_string(APIERR_LOCKEDELEMENT)},
         {"BMAllocateHandle", ErrMemoryFull, "We got a nullptr in user data"},
     };
     for (const Case& c : cases) {

@@ -89,6 +89,7 @@ protected:
         EXPECT_EQ(ACAPI_Element_GetDefaultsExt(&element, &memo, 1, &marker), NoError);
         API_SectionElemType& line = type == API_CutPlaneID ? element.cutPlane : element.elevation;
         GS::CopyToField(line.name, 256, "line");
+        BMKillPtr(reinterpret_cast<GSPtr*>(&memo.sectionSegmentMainCoords));  // the defaults' line
         memo.sectionSegmentMainCoords =
             reinterpret_cast<API_Coord*>(BMAllocatePtr(2 * sizeof(API_Coord), 0, 0));
         memo.sectionSegmentMainCoords[0] = c0;

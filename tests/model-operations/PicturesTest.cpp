@@ -140,7 +140,7 @@ TEST_F(PicturesTest, EveryFailureGivesTheZeroGuidItsLogLineAndReleasesTheFile) {
     };
     const Case cases[] = {
         {"defaults refused", image, "ACAPI_Element_GetDefaults", APIERR_BADPARS,
-         "ACAPI_Element_GetDefaults error: -2130000003", false},
+         "ACAPI_Element_GetDefaults error: " + std::to_string(APIERR_BADPARS), false},
         {"missing file", tmp() + "/missing.png", "", 0, "GetFileInfo error: -5 " + tmp() + "/missing.png",
          false},
         {"no image", notAnImage, "", 0, "GetFileInfo error: -6 " + notAnImage, false},
@@ -150,7 +150,7 @@ TEST_F(PicturesTest, EveryFailureGivesTheZeroGuidItsLogLineAndReleasesTheFile) {
         {"no memory", image, "BMAllocateHandle", ErrMemoryFull, "", false},
         {"short read", image, "IO::File::ReadBin", ErrIO, "", true},
         {"creation refused", image, "ACAPI_Element_Create", APIERR_BADDATABASE,
-         "ACAPI_Element_Create error: -2130000006", true},
+         "ACAPI_Element_Create error: " + std::to_string(APIERR_BADDATABASE), true},
         {"memo release refused", image, "ACAPI_DisposeElemMemoHdls", APIERR_GENERAL, "", true},
     };
     for (const Case& c : cases) {
@@ -220,13 +220,18 @@ TEST_F(PicturesTest, RefusedGroupingAndLockingAreLogged) {
     EXPECT_TRUE(APIGuidIsNull(groupElements(one)));
     host().failNext("LOCK", 1, APIERR_REFUSEDCMD);
     EXPECT_FALSE(lockElements(one));
-    EXPECT_FALSE(lockElements(GS::Array<API_Guid>()));
+    // Nothing to lock: the host is not asked, since it would lock what the person has selected.
+    host().project().selection = {one[0]};
+    const std::size_t tools = host().callCount("ACAPI_Element_Tool");
+    EXPECT_TRUE(lockElements(GS::Array<API_Guid>()));
+    EXPECT_EQ(host().callCount("ACAPI_Element_Tool"), tools);
+    EXPECT_FALSE(record(one[0])->element.header.locked);
 
     EXPECT_EQ(logLines(),
-              (std::vector<std::string>{"ACAPI_ElementGroup_Create (group, groupGuid): -2130000003",
-                                        "ACAPI_ElementGroup_Create (group, groupGuid): -2130000001",
-                                        "Locking elem success error: -2130000010",
-                                        "Locking elem success error: -2130000003"}));
+              (std::vector<std::string>{
+                  "ACAPI_ElementGroup_Create (group, groupGuid): " + std::to_string(APIERR_BADPARS),
+                  "ACAPI_ElementGroup_Create (group, groupGuid): " + std::to_string(APIERR_GENERAL),
+                  "Locking elem success error: " + std::to_string(APIERR_REFUSEDCMD)}));
     EXPECT_TRUE(host().project().groups.empty());
     EXPECT_FALSE(record(one[0])->element.header.locked);
     EXPECT_EQ(host().undoNames(), std::vector<std::string>{"Create Image"});

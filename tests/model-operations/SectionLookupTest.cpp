@@ -80,6 +80,42 @@ TEST_F(SectionLookupTest, ASectionIsADuplicateByItsTagOrByAWorksheetWithItsName)
     }
 }
 
+// Element calls work on the current database: the check reads the floor plan's cut planes whatever
+// window the person has in front, and leaves that window's database current.
+TEST_F(SectionLookupTest, ATaggedSectionIsFoundWhateverWindowIsInFront) {
+    struct Case {
+        const char* what;
+        API_WindowTypeID window;
+    };
+    const Case cases[] = {
+        {"floor plan", APIWind_FloorPlanID},
+        {"the section's own window, as after an import", APIWind_SectionID},
+        {"a worksheet", APIWind_WorksheetID},
+        {"the 3D window", APIWind_3DModelID},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetHost();
+        const krx::Section north = section("North", kUuid);
+        const API_Guid cut = imported(API_CutPlaneID, north);
+        API_DatabaseUnId id{};
+        if (c.window == APIWind_SectionID) {
+            id = host().project().element(cut)->linkedDatabase;
+        } else if (c.window == APIWind_WorksheetID) {
+            id = worksheetFor(section("Scratch", kOther));
+        }
+        ASSERT_EQ(host().openWindow(c.window, id), NoError);
+        const API_DatabaseUnId current = host().project().currentDatabase;
+        markLog();
+
+        EXPECT_TRUE(elementIsDuplicate(&north));
+
+        EXPECT_EQ(host().project().currentDatabase, current);
+        EXPECT_EQ(host().project().currentWindow.type, c.window);
+        EXPECT_TRUE(logLines().empty());
+    }
+}
+
 TEST_F(SectionLookupTest, OnlyATagWrittenHereUpToItsFirstNulCounts) {
     struct Case {
         const char* what;
@@ -225,20 +261,28 @@ TEST_F(SectionLookupTest, DuplicateCheckRefusalsAreLoggedAndTheCheckGoesOn) {
         {"cut planes not listed",
          "ACAPI_Element_GetElemList",
          1,
-         {"ACAPI_Element_GetElemList API_CutPlaneID error: -2130000001"},
+         {"ACAPI_Element_GetElemList API_CutPlaneID error: " + std::to_string(APIERR_GENERAL)},
          true},
         {"elevations not listed",
          "ACAPI_Element_GetElemList",
          2,
-         {"ACAPI_Element_GetElemList elevationGuids error: -2130000001"},
+         {"ACAPI_Element_GetElemList elevationGuids error: " + std::to_string(APIERR_GENERAL)},
          false},
         {"database not restored",
          "CDAT",
          2,
-         {"Switch database back to where it was error: -2130000001"},
+         {"Switch database back to where it was error: " + std::to_string(APIERR_GENERAL)},
          true},
-        {"first element unreadable", "ACAPI_Element_Get", 1, {"Get cutPlane error: -2130000001"}, true},
-        {"tagged element unreadable", "ACAPI_Element_Get", 2, {"Get cutPlane error: -2130000001"}, false},
+        {"first element unreadable",
+         "ACAPI_Element_Get",
+         1,
+         {"Get cutPlane error: " + std::to_string(APIERR_GENERAL)},
+         true},
+        {"tagged element unreadable",
+         "ACAPI_Element_Get",
+         2,
+         {"Get cutPlane error: " + std::to_string(APIERR_GENERAL)},
+         false},
         {"user data refused", "ACAPI_Element_GetUserData", 2, {}, false},
         {"worksheets not listed", "GWDI", 1, {}, true},
     };
@@ -276,17 +320,22 @@ TEST_F(SectionLookupTest, DeletionRefusalsAreLoggedAndReported) {
         bool deleted;
     };
     const Case cases[] = {
-        {"window refused", "CHWD", 1, {"Changing window error: -2130000001"}, false, false},
+        {"window refused",
+         "CHWD",
+         1,
+         {"Changing window error: " + std::to_string(APIERR_GENERAL)},
+         false,
+         false},
         {"cut planes not listed",
          "ACAPI_Element_GetElemList",
          1,
-         {"Failed getting element List error: -2130000001"},
+         {"Failed getting element List error: " + std::to_string(APIERR_GENERAL)},
          false,
          false},
         {"elevations not listed",
          "ACAPI_Element_GetElemList",
          2,
-         {"Failed getting element List error: -2130000001"},
+         {"Failed getting element List error: " + std::to_string(APIERR_GENERAL)},
          false,
          false},
         {"first element unreadable",
@@ -304,7 +353,7 @@ TEST_F(SectionLookupTest, DeletionRefusalsAreLoggedAndReported) {
         {"deletion refused",
          "ACAPI_Element_Delete",
          1,
-         {"Found section to delete: ", "Deleting element error: -2130000001"},
+         {"Found section to delete: ", "Deleting element error: " + std::to_string(APIERR_GENERAL)},
          false,
          false},
     };
@@ -341,7 +390,10 @@ TEST_F(SectionLookupTest, WorksheetDeletionRefusals) {
     };
     const Case cases[] = {
         {"GWDI", {}, true, false},
-        {"DDAT", {"Delete worksheet: S", "Deleting worksheet error: -2130000001"}, false, false},
+        {"DDAT",
+         {"Delete worksheet: S", "Deleting worksheet error: " + std::to_string(APIERR_GENERAL)},
+         false,
+         false},
         {"GDBI", {}, true, false},
     };
     for (const Case& c : cases) {

@@ -92,9 +92,11 @@ TEST_F(ViewportSyncTest, TheThreeDWindowTakesAProjectiveCamera) {
         bool changed;
         double viewCone;
         std::vector<std::string> lines;
+        bool cameraActive = false;  // the project's view comes from a camera the person placed
     };
     const krx::Matrix4d world = camera(-90.0, 30.0, 2.0, 3.0, 1.5);
     const Case cases[] = {
+        {"a camera of the project active", kvie(world, 1, 0.5), true, true, 28.648, {}, true},
         {"field of view 0.5", kvie(world, 1, 0.5), true, true, 28.648, {}},
         {"field of view 3.0", kvie(world, 1, 3.0), true, true, 120.0, {}},
         {"field of view 0.01", kvie(world, 1, 0.01), true, true, 1.0, {}},
@@ -109,6 +111,15 @@ TEST_F(ViewportSyncTest, TheThreeDWindowTakesAProjectiveCamera) {
         SCOPED_TRACE(c.name);
         restartHost();
         host().project().projection.isPersp = c.perspective;
+        if (c.cameraActive) {
+            krx::sim::CameraRecord placed;
+            placed.guid = host().project().newGuid();
+            placed.set = host().project().newGuid();
+            placed.persp = host().project().projection.persp;
+            host().project().cameras.push_back(placed);
+            host().project().projection.camGuid = placed.guid;
+            host().project().projection.actCamSet = placed.set;
+        }
         openWindow(APIWind_3DModelID);
         const API_3DProjectionInfo before = host().project().projection;
         host().clearCalls();
@@ -385,7 +396,8 @@ TEST_F(ViewportSyncTest, ASectionLineWithoutTwoPointsIsNotCompared) {
 
         EXPECT_EQ(run(kvie(camera(-90.0, 0.0), 2, 0.5)), APIERR_BADPARS);
 
-        EXPECT_EQ(logLines(), std::vector<std::string>{"ACAPI_Element_GetMemo error: -2130000003"});
+        EXPECT_EQ(logLines(),
+                  std::vector<std::string>{"ACAPI_Element_GetMemo error: " + std::to_string(APIERR_BADPARS)});
         EXPECT_FALSE(zoomOf(id).has_value());
     }
 }

@@ -294,10 +294,8 @@ bool KorvexPalette::importOrthophotoImages(const krx::Section* section, int laye
             placed.Push(guid);
         }
     }
-    const API_Guid group = groupElements(placed);
-    if (group != API_Guid{}) {
-        placed.Push(group);
-    }
+    // The lock takes element identifiers: the pictures themselves, grouped or not.
+    groupElements(placed);
     if (_krxsettings_.boolValue(krx::settingkeys::kLockImages)) {
         lockElements(placed);
     }
