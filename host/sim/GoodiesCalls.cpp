@@ -134,9 +134,14 @@ GSErrCode ACAPI_Goodies(API_GoodiesID code, void* par1, void* par2) {
             }
             {
                 std::lock_guard<std::recursive_mutex> lock(s.mutex);
-                if (listOf(s, *handle) == nullptr) {
-                    return call.done(APIERR_BADPARS);  // never a list, or freed already
+                if (*handle != nullptr && listOf(s, *handle) == nullptr) {
+                    // Never a list, or freed already: the real host would crash on it.
+                    s.misuses.push_back("APIAny_FreeMDCLParameterListID of a block that is no list");
+                    return call.done(APIERR_BADPARS);
                 }
+            }
+            if (*handle == nullptr) {
+                return call.done(APIERR_BADPARS);
             }
             krx::sim::releaseHandle(*handle);
             *handle = nullptr;

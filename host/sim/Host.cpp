@@ -66,6 +66,7 @@ void Host::reset() {
     s.calls.clear();
     s.offMainThread.clear();
     s.debugOutput.clear();
+    s.misuses.clear();
     s.allocationSeq = 0;
 }
 
@@ -238,6 +239,10 @@ LeakReport Host::leaks() const {
     std::sort(lines.begin(), lines.end());
     for (const auto& line : lines) {
         report.lines.push_back(line.second);
+    }
+    report.misuses = state().misuses;
+    for (const std::string& misuse : report.misuses) {
+        report.lines.push_back("misuse: " + misuse);
     }
     return report;
 }

@@ -24,13 +24,16 @@ struct CallRecord {
 };
 
 // Memory and parameter lists that the add-ons allocated (or were given) and did not release.
+// Also what was released that the add-on did not hold: a block that was never the host's or was
+// released already. The real host would crash there, so it counts as a fault like a leak.
 struct LeakReport {
     std::size_t handles = 0;
     std::size_t pointers = 0;
     std::size_t parameterLists = 0;
-    std::vector<std::string> lines;  // one per leaked block, in allocation order
+    std::vector<std::string> misuses;  // one per foreign or repeated release, in the order made
+    std::vector<std::string> lines;    // one per leaked block, in allocation order, then the misuses
 
-    bool empty() const { return handles == 0 && pointers == 0 && parameterLists == 0; }
+    bool empty() const { return handles == 0 && pointers == 0 && parameterLists == 0 && misuses.empty(); }
 };
 
 struct MenuItemState {

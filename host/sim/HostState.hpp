@@ -130,6 +130,7 @@ struct HostState {
     std::vector<std::string> debugOutput;
 
     std::map<const void*, Allocation> allocations;  // handles, pointers and lists held by add-ons
+    std::vector<std::string> misuses;                // releases of blocks the add-on did not hold
     std::map<GSHandle, std::vector<Parameter>> parameterLists;
     UInt64 allocationSeq = 0;
 

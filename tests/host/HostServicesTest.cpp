@@ -236,9 +236,15 @@ TEST_F(HostServicesTest, LeakReportListsWhatWasHandedOutAndNeverReleased) {
     ACAPI_Goodies(APIAny_FreeMDCLParameterListID, &list);
     EXPECT_EQ(list, nullptr);
     EXPECT_TRUE(host().leaks().empty());
-    // Releasing twice is refused, not a crash.
+    // Releasing what is no list is refused and kept as a fault the report shows, for the real host
+    // would crash there.
     GSHandle stale = reinterpret_cast<GSHandle>(&par);
     EXPECT_EQ(ACAPI_Goodies(APIAny_FreeMDCLParameterListID, &stale), APIERR_BADPARS);
+    report = host().leaks();
+    EXPECT_FALSE(report.empty());
+    EXPECT_EQ(report.lines,
+              std::vector<std::string>{"misuse: APIAny_FreeMDCLParameterListID of a block that is no list"});
+    host().reset();
 }
 
 TEST_F(HostServicesTest, ParameterListsAreReadByNameAndType) {
