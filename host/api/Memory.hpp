@@ -7,11 +7,14 @@
 // user data, memos) and that the add-on allocates itself belong to the add-on until it releases
 // them; the host accounts for every one still held when it quits. Safe from any thread.
 
-constexpr GSFlags ALLOCATE_CLEAR = 1;  // fill new memory with zero bytes
+// A new block (or a handle's grown part) holds zero bytes only with this flag; without it, it holds
+// whatever was there, and the add-on reads nothing of it that it has not written.
+constexpr GSFlags ALLOCATE_CLEAR = 1;
 
 // A handle of `size` bytes, or null when no memory can be had.
 GSHandle BMAllocateHandle(GSSize size, GSFlags flags, Int16 reserved);
-// Resizes a handle; its content is kept up to the smaller size. Null on failure (the handle is kept).
+// Resizes a handle; its content is kept up to the smaller size, a grown part is as a new block's.
+// Null on failure (the handle is kept).
 GSHandle BMReallocHandle(GSHandle handle, GSSize newSize, GSFlags flags, Int16 reserved);
 GSSize BMGetHandleSize(GSConstHandle handle);
 // Releases the handle and sets *handle to null; a null handle is no error.

@@ -225,10 +225,12 @@ void notePostOutcome(HostState& s, UInt64 seq, PostedCommandRecord::Status statu
 // Quitting: every command still queued is dropped and its list freed.
 void discardQueue();
 
-// Memory bookkeeping used by the host itself when it hands memory to an add-on.
-GSHandle allocateHandle(GSSize size, Allocation::Kind kind);
+// Memory bookkeeping used by the host itself when it hands memory to an add-on. A block holds exactly
+// `size` bytes, zero when `clear`, else a non-zero pattern: the host fills what it hands out with its
+// content, the add-on must write what it allocated before reading it.
+GSHandle allocateHandle(GSSize size, Allocation::Kind kind, bool clear = false);
 void releaseHandle(GSHandle handle);
-GSPtr allocatePtr(GSSize size);
+GSPtr allocatePtr(GSSize size, bool clear = false);
 // A pointer block holding `coords`, as a memo hands it out; null for none.
 API_Coord* copyCoords(const std::vector<API_Coord>& coords);
 // Releases a block the host handed out, as the host itself does (not recorded as the add-on's

@@ -9,12 +9,32 @@
 
 namespace krx::sim {
 
-GSHandle allocateHandle(GSSize size, Allocation::Kind kind) {
+namespace {
+
+// What memory nobody wrote reads as: not zero, so a read of it shows instead of passing as an empty
+// text or a cleared field.
+constexpr unsigned char kUnwrittenByte = 0xA5;
+
+// Exactly `size` bytes, so that ASan sees a read past the end; a zero-size block is still a block of
+// its own that can be released.
+char* newBlock(std::size_t size, bool clear) {
+    char* block = new char[size];
+    std::memset(block, clear ? 0 : kUnwrittenByte, size);
+    return block;
+}
+
+bool clears(GSFlags flags) {
+    return (flags & ALLOCATE_CLEAR) != 0;
+}
+
+}  // namespace
+
+GSHandle allocateHandle(GSSize size, Allocation::Kind kind, bool clear) {
     if (size < 0) {
         return nullptr;
     }
     GSHandle handle = new char*;
-    *handle = new char[static_cast<std::size_t>(size) + 1]();
+    *handle = newBlock(static_cast<std::size_t>(size), clear);
     HostState& s = state();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     s.allocations[handle] = Allocation{kind, size, ++s.allocationSeq};
@@ -32,11 +52,11 @@ void releaseHandle(GSHandle handle) {
     delete handle;
 }
 
-GSPtr allocatePtr(GSSize size) {
+GSPtr allocatePtr(GSSize size, bool clear) {
     if (size < 0) {
         return nullptr;
     }
-    GSPtr ptr = new char[static_cast<std::size_t>(size) + 1]();
+    GSPtr ptr = newBlock(static_cast<std::size_t>(size), clear);
     HostState& s = state();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     s.allocations[ptr] = Allocation{Allocation::Kind::Pointer, size, ++s.allocationSeq};
@@ -91,17 +111,17 @@ using krx::sim::Allocation;
 using krx::sim::Call;
 using krx::sim::state;
 
-GSHandle BMAllocateHandle(GSSize size, GSFlags /*flags*/, Int16 /*reserved*/) {
+GSHandle BMAllocateHandle(GSSize size, GSFlags flags, Int16 /*reserved*/) {
     Call call("BMAllocateHandle", 0, Call::Threads::Any);
     if (call.refused()) {
         return nullptr;
     }
-    GSHandle handle = krx::sim::allocateHandle(size, Allocation::Kind::Handle);
+    GSHandle handle = krx::sim::allocateHandle(size, Allocation::Kind::Handle, krx::sim::clears(flags));
     call.done(handle == nullptr ? ErrMemoryFull : NoError);
     return handle;
 }
 
-GSHandle BMReallocHandle(GSHandle handle, GSSize newSize, GSFlags /*flags*/, Int16 /*reserved*/) {
+GSHandle BMReallocHandle(GSHandle handle, GSSize newSize, GSFlags flags, Int16 /*reserved*/) {
     Call call("BMReallocHandle", 0, Call::Threads::Any);
     if (call.refused() || newSize < 0) {
         return nullptr;
@@ -112,10 +132,10 @@ GSHandle BMReallocHandle(GSHandle handle, GSSize newSize, GSFlags /*flags*/, Int
         call.done(ErrParam);
         return nullptr;
     }
-    char* bigger = new char[static_cast<std::size_t>(newSize) + 1]();
-    std::memcpy(bigger, *handle, static_cast<std::size_t>(std::min(newSize, it->second.size)));
+    char* resized = krx::sim::newBlock(static_cast<std::size_t>(newSize), krx::sim::clears(flags));
+    std::memcpy(resized, *handle, static_cast<std::size_t>(std::min(newSize, it->second.size)));
     delete[] * handle;
-    *handle = bigger;
+    *handle = resized;
     it->second.size = newSize;
     call.done(NoError);
     return handle;
@@ -142,12 +162,12 @@ GSErrCode BMKillHandle(GSHandle* handle) {
     return call.done(NoError);
 }
 
-GSPtr BMAllocatePtr(GSSize size, GSFlags /*flags*/, Int16 /*reserved*/) {
+GSPtr BMAllocatePtr(GSSize size, GSFlags flags, Int16 /*reserved*/) {
     Call call("BMAllocatePtr", 0, Call::Threads::Any);
     if (call.refused()) {
         return nullptr;
     }
-    GSPtr ptr = krx::sim::allocatePtr(size);
+    GSPtr ptr = krx::sim::allocatePtr(size, krx::sim::clears(flags));
     call.done(ptr == nullptr ? ErrMemoryFull : NoError);
     return ptr;
 }

@@ -247,6 +247,63 @@ TEST_F(HostServicesTest, LeakReportListsWhatWasHandedOutAndNeverReleased) {
     host().reset();
 }
 
+TEST_F(HostServicesTest, ABlockHoldsExactlyItsSizeAndIsClearedOnlyWhenItsCallSaysSo) {
+    struct Case {
+        const char* what;
+        GSFlags flags;
+        char unwritten;  // what a byte nobody wrote reads as
+    };
+    const Case cases[] = {{"without flags", 0, '\xA5'}, {"cleared", ALLOCATE_CLEAR, '\0'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GSHandle handle = BMAllocateHandle(6, c.flags, 0);
+        GSPtr ptr = BMAllocatePtr(5, c.flags, 0);
+        ASSERT_NE(handle, nullptr);
+        ASSERT_NE(ptr, nullptr);
+        EXPECT_EQ(BMGetHandleSize(handle), 6);
+        EXPECT_EQ(BMGetPtrSize(ptr), 5);
+        EXPECT_EQ(std::string(*handle, 6), std::string(6, c.unwritten));
+        EXPECT_EQ(std::string(ptr, 5), std::string(5, c.unwritten));
+
+        std::memcpy(*handle, "abcdef", 6);
+        ASSERT_EQ(BMReallocHandle(handle, 9, c.flags, 0), handle);
+        EXPECT_EQ(std::string(*handle, 9), "abcdef" + std::string(3, c.unwritten));
+        ASSERT_EQ(BMReallocHandle(handle, 2, c.flags, 0), handle);
+        EXPECT_EQ(BMGetHandleSize(handle), 2);
+        EXPECT_EQ(std::string(*handle, 2), "ab");
+        EXPECT_EQ(BMKillHandle(&handle), NoError);
+        EXPECT_EQ(BMKillPtr(&ptr), NoError);
+    }
+
+    // Blocks of no bytes are still blocks, each of its own and released on its own.
+    GSHandle handles[] = {BMAllocateHandle(0, 0, 0), BMAllocateHandle(0, ALLOCATE_CLEAR, 0)};
+    GSPtr ptrs[] = {BMAllocatePtr(0, 0, 0), BMAllocatePtr(0, ALLOCATE_CLEAR, 0)};
+    ASSERT_TRUE(handles[0] != nullptr && handles[1] != nullptr && ptrs[0] != nullptr && ptrs[1] != nullptr);
+    EXPECT_NE(*handles[0], *handles[1]);
+    EXPECT_NE(ptrs[0], ptrs[1]);
+    EXPECT_EQ(host().leaks().lines.size(), 4u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(BMGetHandleSize(handles[i]), 0);
+        EXPECT_EQ(BMKillHandle(&handles[i]), NoError);
+        EXPECT_EQ(BMKillPtr(&ptrs[i]), NoError);
+    }
+    EXPECT_TRUE(host().leaks().empty());
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Nothing hides a read past a block's end: the add-on's bounds are checked where it meets the host.
+TEST_F(HostServicesTest, AReadPastABlocksEndIsCaught) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto readPastEnd = [](GSSize size, GSFlags flags) {
+        GSHandle handle = BMAllocateHandle(size, flags, 0);
+        volatile char beyond = (*handle)[size];
+        (void)beyond;
+    };
+    EXPECT_DEATH(readPastEnd(4, ALLOCATE_CLEAR), "heap-buffer-overflow");
+    EXPECT_DEATH(readPastEnd(37, 0), "heap-buffer-overflow");
+}
+#endif
+
 TEST_F(HostServicesTest, ParameterListsAreReadByNameAndType) {
     GSHandle list = nullptr;
     ASSERT_EQ(ACAPI_Goodies(APIAny_InitMDCLParameterListID, &list), NoError);

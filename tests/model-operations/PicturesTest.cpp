@@ -59,6 +59,11 @@ TEST_F(PicturesTest, ThePictureHoldsTheFileByteForByteInItsBoxAndLayer) {
     host().project().layers.push_back({"Orthophotos", false});
     const std::string path = tmp() + "/data/ortho/sec_1.color.tif";
     const std::string bytes = writeImage(path);
+    // Fields the add-on sets by their byte position: a field it forgets keeps what the defaults hold.
+    API_PictureType& defaults = host().project().defaults[API_PictureID].picture;
+    defaults.field128 = 0x7A7A;
+    defaults.field134 = 0xA5;
+    defaults.field136 = -1;
     const QJsonObject before = projectState();
 
     const API_Guid guid = Do_CreatePicture(tile(path), 2);

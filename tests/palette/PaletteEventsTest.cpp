@@ -202,29 +202,37 @@ TEST_F(PaletteEvents, ClickingAMarkedRowClearsTheMarkAndLeavesTheProject) {
 
 TEST_F(PaletteEvents, ADuplicateIsImportedAgainOnlyWhenThePersonSaysSo) {
     struct Case {
-        const char* answer;
+        const char* what;
+        bool warn;           // warnAboutDuplicates
+        const char* answer;  // the button pressed, null when no alert may appear
         std::size_t cutPlanes;
         std::string mark;
         bool cancelled;
     };
     const Case cases[] = {
-        {"Create anyway", 2, "x", false},
-        {"Abort", 1, " ", true},
+        {"not warned", false, nullptr, 2, "x", false},
+        {"create anyway", true, "Create anyway", 2, "x", false},
+        {"abort", true, "Abort", 1, " ", true},  // last: the log keeps what earlier cases wrote
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(c.what);
+        set(keys::kWarnAboutDuplicates, c.warn);
         openPalette();
         addRows({makeSection("N1", "{1}")});
         ASSERT_TRUE(clickImport(1));  // not yet in the project: no warning
         ASSERT_TRUE(clickImport(1));  // unmarked again
         ASSERT_TRUE(driver.renderAlerts().empty());
 
-        driver.answerNextAlert(c.answer);
+        if (c.answer != nullptr) {
+            driver.answerNextAlert(c.answer);
+        }
         ASSERT_TRUE(clickImport(1));
         EXPECT_EQ(driver.renderAlerts(),
-                  std::string("Warning \"Duplicate element found\" \"An element with that name "
-                              "already exist.\" [Create anyway] [Abort] -> ") +
-                      c.answer + "\n");
+                  c.answer == nullptr
+                      ? std::string()
+                      : std::string("Warning \"Duplicate element found\" \"An element with "
+                                    "that name already exist.\" [Create anyway] [Abort] -> ") +
+                            c.answer + "\n");
         EXPECT_EQ(elementsOfType(API_CutPlaneID).size(), c.cutPlanes);
         EXPECT_EQ(marks(), c.mark);
         EXPECT_EQ(logged("Pressed cancel"), c.cancelled);

@@ -305,6 +305,36 @@ TEST_F(KorvexSim, AStepThePersonCannotDoEndsTheSessionWithItsNumber) {
     EXPECT_TRUE(QFileInfo::exists(out + "/report.md"));
 }
 
+TEST_F(KorvexSim, AnAlertNobodyAnswersIsAStepNotCarriedOut) {
+    const QString hall = tmpPath("hall");
+    ASSERT_TRUE(copyExamples(hall));
+    // The first import makes the section but finds no layout tiles, so the row stays unmarked; trying
+    // it again warns of the duplicate, and the scenario gave no answer.
+    writeScenario("hall/unanswered.json", R"({"steps": [
+        {"do": "menu", "item": "Orthophotos window"},
+        {"do": "drop", "file": "korvexplexa.vsq"},
+        {"do": "import", "rows": ["Hall north"]},
+        {"do": "import", "rows": ["Hall north"]},
+        {"do": "undo"}
+    ]})");
+    const QString out = tmpPath("out");
+    const SimRun run =
+        runSim({"hall/unanswered.json", "--out", "out", "--settle", "1500"}, QString::fromStdString(tmp()));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_NE(run.err.indexOf("step 4 (import {\"rows\":[\"Hall north\"]}) could not be carried out: alert "
+                              "'Duplicate element found' shown but nobody answered it"),
+              -1)
+        << run.err.toStdString();
+    const QString report = QString::fromUtf8(readAll(out + "/report.md"));
+    EXPECT_NE(report.indexOf("- Result: step 4 could not be carried out"), -1) << report.toStdString();
+    const QString step4 = stepSection(report, 4);
+    EXPECT_NE(step4.indexOf("(unanswered: no button)"), -1) << step4.toStdString();
+    // No button pressed is no "Create anyway": nothing was imported again.
+    EXPECT_EQ(step4.indexOf("- elements created"), -1) << step4.toStdString();
+    EXPECT_EQ(report.indexOf("### 5."), -1);
+}
+
 TEST_F(KorvexSim, ABundleThatDoesNotLoadFailsTheSession) {
     const QString scenario = writeScenario("s/session.json", R"({"steps": [{"do": "undo"}]})");
     QDir().mkpath(tmpPath("Empty.bundle"));

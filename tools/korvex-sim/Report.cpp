@@ -93,8 +93,10 @@ QString reportMarkdown(const ReportData& data) {
     }
     out += "## Menu\n\n" + bullets(data.menus, "the add-on registered no menu item") + "\n";
     if (!data.unansweredAlerts.isEmpty()) {
-        out += "## Alerts nobody answered\n\nThe host pressed their first button.\n\n" +
-               bullets(data.unansweredAlerts, "") + "\n";
+        out +=
+            "## Alerts nobody answered\n\nNo button was pressed; the step that showed one was not carried "
+            "out.\n\n" +
+            bullets(data.unansweredAlerts, "") + "\n";
     }
     if (data.unusedAlertAnswers > 0) {
         out +=

@@ -143,9 +143,19 @@ int SessionPlayer::run(std::ostream& err) {
         const StateCapture before = captureState(host_, driver_, module_);
         StepRecord record{step, false, {}, {}};
         reason.clear();
+        const std::size_t faultsBefore = toolkit::Toolkit::instance().faults().size();
         record.done = play(step, &reason);
         // Whatever the step set going on the main thread is part of it.
         host_.processPending();
+        // A toolkit fault (an alert nobody answered, an item that is not there) means the person
+        // could not do what the step says.
+        const std::vector<std::string> faults = toolkit::Toolkit::instance().faults();
+        if (record.done && faults.size() > faultsBefore) {
+            record.done = false;
+            for (std::size_t i = faultsBefore; i < faults.size(); ++i) {
+                reason += (reason.isEmpty() ? "" : "; ") + QString::fromStdString(faults[i]);
+            }
+        }
         record.changes = describeChanges(before, captureState(host_, driver_, module_), driver_);
         record.failure = reason;
         records_.push_back(record);

@@ -32,7 +32,9 @@ void KorvexPalette::toggleImportCheckBox(short listItem) {
             const short pressed =
                 DG::WarningAlert("Duplicate element found", "An element with that name already exist.",
                                  "Create anyway", "Abort");
-            if (pressed == DG::AlertButton2) {
+            // Only "Create anyway" imports again: an alert that comes back without it (Abort, or no
+            // button at all) leaves the project as it is.
+            if (pressed != DG::AlertButton1) {
                 log() << "Pressed cancel" << std::endl;
                 sortedList_[position].imported = false;
                 return;

@@ -28,9 +28,14 @@ short showAlert(AlertRecord::Kind kind, const GS::UniString& largeText, const GS
                !record.buttons[static_cast<std::size_t>(button - 1)].empty();
     };
 
-    record.pressed = AlertButton1;
+    // Nobody sits at the keyboard: pressing a button for the person would let an alert the add-on
+    // should not have shown pass unseen. An alert without a scripted answer is a fault and presses
+    // no button (0).
+    record.pressed = 0;
     AlertAnswer answer;
-    if (toolkit.takeAlertAnswer(&answer)) {
+    if (!toolkit.takeAlertAnswer(&answer)) {
+        toolkit.addFault("alert '" + record.largeText + "' shown but nobody answered it");
+    } else {
         short button = answer.button;
         for (short i = 1; button == 0 && i <= static_cast<short>(record.buttons.size()); ++i) {
             if (record.buttons[static_cast<std::size_t>(i - 1)] == answer.buttonText) {
@@ -44,7 +49,7 @@ short showAlert(AlertRecord::Kind kind, const GS::UniString& largeText, const GS
             toolkit.addFault(
                 "alert '" + record.largeText + "' has no button " +
                 (answer.button != 0 ? std::to_string(answer.button) : "'" + answer.buttonText + "'") +
-                "; the first button was pressed");
+                "; no button was pressed");
         }
     }
     const short pressed = record.pressed;

@@ -78,7 +78,8 @@ public:
     bool choosePopupItem(short panel, short item, short entry);
     bool choosePopupItem(short panel, short item, const std::string& entryText);
 
-    // Alerts are answered in advance: the next alert shown gets this button.
+    // Alerts are answered in advance: the next alert shown gets this button. An alert shown with no
+    // answer queued is a toolkit fault and presses no button.
     void answerNextAlert(short button);
     void answerNextAlert(const std::string& buttonText);
 

@@ -290,7 +290,7 @@ std::string renderAlerts(const std::vector<AlertRecord>& alerts) {
         const auto pressed = static_cast<std::size_t>(alert.pressed);
         out << " -> " << (pressed >= 1 && pressed <= alert.buttons.size() ? alert.buttons[pressed - 1] : "?");
         if (!alert.scripted) {
-            out << " (unanswered: first button)";
+            out << " (unanswered: no button)";
         }
         out << "\n";
     }

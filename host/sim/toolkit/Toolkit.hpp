@@ -31,7 +31,7 @@ struct AlertRecord {
     std::string largeText;
     std::string smallText;
     std::vector<std::string> buttons;  // the buttons shown, from the first
-    short pressed = 0;                 // 1 for the first button
+    short pressed = 0;                 // 1 for the first button, 0 for none
     bool scripted = false;             // false: nobody had answered it in advance
 };
 
@@ -98,8 +98,8 @@ public:
     DG::CommandDescriptor* commandDescriptor(int command) const;
 
     void queueAlertAnswer(AlertAnswer answer) { alertAnswers_.push_back(std::move(answer)); }
-    // The next answer, or none: an alert nobody answered in advance gets its first button, as if the
-    // person had pressed Return; it is recorded as not scripted.
+    // The next answer, or none: an alert nobody answered in advance is a fault, presses no button
+    // (the alert returns 0) and is recorded as not scripted.
     bool takeAlertAnswer(AlertAnswer* answer);
     void recordAlert(AlertRecord record) { alerts_.push_back(std::move(record)); }
     const std::vector<AlertRecord>& alerts() const { return alerts_; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "tests/host/toolkit/ToolkitFixture.hpp"
@@ -145,6 +146,7 @@ TEST_F(MenuAndAlertTest, CommandsAreKnownWhileTheirDescriptorLives) {
 TEST_F(MenuAndAlertTest, AlertsReturnTheButtonThePersonPresses) {
     driver.answerNextAlert("Abort");
     driver.answerNextAlert(1);
+    driver.answerNextAlert("OK");
     EXPECT_EQ(DG::WarningAlert("Duplicate element found", "An element with that name already exist.",
                                "Create anyway", "Abort"),
               DG::AlertButton2);
@@ -155,18 +157,35 @@ TEST_F(MenuAndAlertTest, AlertsReturnTheButtonThePersonPresses) {
         "Warning \"Duplicate element found\" \"An element with that name already exist.\" [Create anyway] "
         "[Abort] -> Abort\n"
         "Warning \"Again\" [Create anyway] [Abort] -> Create anyway\n"
-        "Information \"Version: 1.1.0.0213\" [OK] -> OK (unanswered: first button)\n");
+        "Information \"Version: 1.1.0.0213\" [OK] -> OK\n");
     const auto& alerts = Toolkit::instance().alerts();
     ASSERT_EQ(alerts.size(), 3u);
     EXPECT_EQ(alerts[2].kind, AlertRecord::Kind::Information);
     EXPECT_EQ(alerts[2].buttons, std::vector<std::string>{"OK"});
 }
 
-TEST_F(MenuAndAlertTest, AButtonTheAlertDoesNotShowIsAFault) {
+TEST_F(MenuAndAlertTest, AnAlertNobodyAnswersOrWithAButtonItLacksIsAFaultAndPressesNoButton) {
+    struct Case {
+        const char* what;
+        std::function<void(Driver&)> answer;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"no answer", [](Driver&) {}, "alert 'Two buttons' shown but nobody answered it"},
+        {"a third button", [](Driver& d) { d.answerNextAlert(3); },
+         "alert 'Two buttons' has no button 3; no button was pressed"},
+        {"a text not shown", [](Driver& d) { d.answerNextAlert("Maybe"); },
+         "alert 'Two buttons' has no button 'Maybe'; no button was pressed"},
+    };
     expectFaults = true;
-    driver.answerNextAlert(3);
-    EXPECT_EQ(DG::WarningAlert("Two buttons", "", "Yes", "No"), DG::AlertButton1);
-    EXPECT_EQ(faults().size(), 1u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Toolkit::instance().reset();
+        c.answer(driver);
+        EXPECT_EQ(DG::WarningAlert("Two buttons", "", "Yes", "No"), 0);
+        EXPECT_EQ(faults(), std::vector<std::string>{c.fault});
+        EXPECT_EQ(driver.renderAlerts(), "Warning \"Two buttons\" [Yes] [No] -> ? (unanswered: no button)\n");
+    }
 }
 
 }  // namespace
