@@ -1,5 +1,6 @@
 #include "interface-reader/SorvaneXMLFileParser.hpp"
 
+#include "interface-reader/PollPeriod.hpp"
 #include "interface-reader/XmlDocument.hpp"
 
 #include "diagnostics/DebugSingleton.hpp"
@@ -10,9 +11,7 @@
 #include <QStandardPaths>
 
 #include <chrono>
-#include <cmath>
 #include <exception>
-#include <limits>
 #include <system_error>
 
 namespace krx {
@@ -115,14 +114,13 @@ bool SorvaneXMLFileParser::pause(int milliseconds) {
 }
 
 int SorvaneXMLFileParser::pollPeriod() const {
-    const double period = _krxsettings_.numberValue("interfaceFileCheckTimerMS");
-    if (!std::isfinite(period) || period <= 0.0) {
-        return 0;
+    const SettingValue setting = _krxsettings_.value("interfaceFileCheckTimerMS");
+    const PollPeriod period = PollPeriod::from(setting);
+    if (period.fellBack) {
+        DebugSingleton::instance().log() << "Interface file check interval not usable: " << setting
+                                         << ", checking every " << period.milliseconds << " ms" << std::endl;
     }
-    if (period >= static_cast<double>(std::numeric_limits<int>::max())) {
-        return std::numeric_limits<int>::max();
-    }
-    return static_cast<int>(period);
+    return period.milliseconds;
 }
 
 void SorvaneXMLFileParser::processInterfaceData(const QByteArray& data) {

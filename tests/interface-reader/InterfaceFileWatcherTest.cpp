@@ -434,6 +434,35 @@ TEST_F(InterfaceFileWatcherTest, NeverTwoThreads) {
     }
 }
 
+TEST_F(InterfaceFileWatcherTest, UnusableIntervalPausesTheDefaultAndLeavesTheStoreAlone) {
+    // As a hand-edited settings file gives them.
+    struct Case {
+        const char* json;
+        SettingValue stored;
+    };
+    const Case cases[] = {
+        {"0", SettingValue(0.0)}, {"-5", SettingValue(-5.0)}, {"\"abc\"", SettingValue(std::string("abc"))}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::filesystem::create_directories(home() + "/.Korvex/KorvexLumivo");
+        writeFile(home() + "/.Korvex/KorvexLumivo/settings.json",
+                  std::string("{\"interfaceFileCheckTimerMS\": ") + c.json + "}");
+        ASSERT_TRUE(_krxsettings_.readSettingsFromFile());
+        const int linesBefore = countLinesStartingWith(log(), "Interface file check interval not usable: ");
+        watcher_->startThread();
+        const int cyclesBefore = watcher_->cycles;
+        const auto start = std::chrono::steady_clock::now();
+        // Without a pause the watcher would go round thousands of times in this span.
+        ASSERT_TRUE(waitUntil([&] { return watcher_->cycles >= cyclesBefore + 5; }));
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        watcher_->stopThread();
+        EXPECT_GE(elapsed, 4 * 10ms);
+        EXPECT_EQ(countLinesStartingWith(log(), "Interface file check interval not usable: ") - linesBefore,
+                  1);
+        EXPECT_EQ(_krxsettings_.value("interfaceFileCheckTimerMS"), c.stored);
+    }
+}
+
 TEST_F(InterfaceFileWatcherTest, StartAndStopAThousandTimesWhileFilesArrive) {
     constexpr int kBatches = 60;
     std::atomic<bool> writerFailed{false};
