@@ -57,7 +57,10 @@ const QList<Elements::TYPE> kAllTypes = {Elements::POINT,   Elements::TICKET, El
 }  // namespace
 
 SorvaneXMLFileParser::SorvaneXMLFileParser(Elements* elements, const QString& path)
-    : fileName_(interfaceFilePathFor(path)), file_(fileName_), elements_(elements) {}
+    : fileName_(interfaceFilePathFor(path)),
+      file_(fileName_),
+      elements_(elements),
+      refusedFiles_(fileName_) {}
 
 SorvaneXMLFileParser::~SorvaneXMLFileParser() {
     stopThread();
@@ -210,6 +213,13 @@ void SorvaneXMLFileParser::readElement(const QDomElement& element, const QString
                 << "Reading an element of type " << typeName(kind) << " failed" << std::endl;
         }
         return;
+    }
+}
+
+void SorvaneXMLFileParser::reportRefusal(const std::string& line) {
+    DebugSingleton::instance().log() << line << std::endl;
+    if (refusalListener_) {
+        refusalListener_(line);
     }
 }
 

@@ -180,12 +180,11 @@ bool SorvaneXMLFileParser::readVSQFile(const QString& path, Section* section,
     // A nested section whose file leads back to one being read would recurse without end.
     const QString identity = info.canonicalFilePath();
     if (vsqChain_.contains(identity)) {
-        log << "Section description file leads back to itself, not read again: " << path.toStdString()
-            << std::endl;
+        reportRefusal("Section description file leads back to itself, not read again: " + path.toStdString());
         return false;
     }
     if (vsqChain_.size() >= kMaxVsqDepth) {
-        log << "Section description files nested too deeply, not read: " << path.toStdString() << std::endl;
+        reportRefusal("Section description files nested too deeply, not read: " + path.toStdString());
         return false;
     }
     QDomDocument document;

@@ -17,9 +17,9 @@ namespace krx::test {
 namespace {
 
 QByteArray pointBatch(const QString& name) {
-    return "<Interface version=\"1\"><Elements><E type=\"point\" name=\"" + name.toUtf8() +
+    return "<SorvaneInterface version=\"1\"><Elements><E type=\"point\" name=\"" + name.toUtf8() +
            "\"><Geometry number=\"4\"><Shape><Point3d>1 2 3</Point3d></Shape>"
-           "<Origin3d>0 0 0</Origin3d></Geometry></E></Elements></Interface>";
+           "<Origin3d>0 0 0</Origin3d></Geometry></E></Elements></SorvaneInterface>";
 }
 
 class KorvexInspectWatch : public IsolatedEnvironment {
