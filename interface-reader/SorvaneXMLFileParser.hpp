@@ -28,7 +28,8 @@ class Section;
 // The watcher of the interface file that Sorvane writes into ~/.Korvex, and the readers of every XML file
 // it leads to: the interface file itself, the project file and the section description files. Each file
 // found is read whole, deleted (that is how a batch is marked consumed) and parsed; the elements go into
-// the queue. The readers can also be called directly, without the thread, to read a file without
+// the queue. A file that cannot be used is moved aside whole instead (RefusedFiles): Sorvane does not send
+// a batch twice. The readers can also be called directly, without the thread, to read a file without
 // consuming it.
 class SorvaneXMLFileParser {
 public:
@@ -58,8 +59,6 @@ public:
     void setRefusalListener(std::function<void(const std::string&)> listener) {
         refusalListener_ = std::move(listener);
     }
-    // Where refused interface files are kept.
-    const QString& refusedFilesFolder() const { return refusedFiles_.folder(); }
 
     // The project file parsed in full last; empty until one is.
     const QString& projectPath() const { return projectPath_; }
