@@ -3,7 +3,7 @@
 #include "interface-reader/SorvaneXMLFileParser.hpp"
 
 #include "diagnostics/DebugSingleton.hpp"
-#include "interface-reader/XmlDocument.hpp"
+#include "interface-reader/SorvaneFileKinds.hpp"
 
 #include <chrono>
 #include <exception>
@@ -59,35 +59,24 @@ void SorvaneXMLFileParser::consumeInterfaceFile() {
     }
     unopenable_.reset();
     const QByteArray data = file_.readAll();
+    const bool readFailed = file_.error() != QFileDevice::NoError;
+    const QString readError = file_.errorString();
     file_.close();
     interfaceFileWasRead();
 
     // Written to while it was read: the next cycle reads it again.
     const FileStamp read = FileStamp::of(fileName_);
-    if (read != found || static_cast<std::uintmax_t>(data.size()) != found.size) {
+    if (read != found || (!readFailed && static_cast<std::uintmax_t>(data.size()) != found.size)) {
         return;
     }
 
     QDomDocument document;
-    XmlError error;
-    if (data.isEmpty() || !parseXmlDocument(data, document, &error)) {
-        // Maybe half written: deleting it now would lose the batch.
-        if (read.isRecent(kWritingMargin)) {
-            return;
-        }
-        const Removal removal = removeInterfaceFile(read);
-        if (removal == Removal::Removed || removal == Removal::Failed) {
-            auto& log = DebugSingleton::instance().log();
-            if (data.isEmpty()) {
-                log << "Dropped an empty interface file" << std::endl;
-            } else {
-                log << "Dropped an interface file that is not well-formed XML: "
-                    << error.message.toStdString() << " at line " << error.line << ", column " << error.column
-                    << std::endl;
-            }
-            if (removal == Removal::Failed) {
-                undeletable_ = read;
-            }
+    const QString refusal =
+        readFailed ? QStringLiteral("could not be read: ") + readError : interfaceDataRefusal(data, document);
+    if (!refusal.isEmpty()) {
+        // Maybe half written: taking it away now would lose the batch.
+        if (!read.isRecent(kWritingMargin)) {
+            keepRefusedFile(read, refusal);
         }
         return;
     }
@@ -112,6 +101,26 @@ void SorvaneXMLFileParser::consumeInterfaceFile() {
     }
     interfaceFileWasConsumed();
     processInterfaceDocument(document);
+}
+
+void SorvaneXMLFileParser::keepRefusedFile(const FileStamp& stamp, const QString& reason) {
+    // Checked right before the move, as before a deletion: a batch written since our read is a new one.
+    if (FileStamp::of(fileName_) != stamp) {
+        return;
+    }
+    const QString kept = refusedFiles_.keep(fileName_);
+    if (!kept.isEmpty()) {
+        reportRefusal("Interface file refused, kept as " + kept.toStdString() + ": " + reason.toStdString());
+        return;
+    }
+    // Left in place it would stop Sorvane, which waits for its file to go; the log keeps the trace.
+    const Removal removal = removeInterfaceFile(stamp);
+    if (removal == Removal::Removed || removal == Removal::Failed) {
+        reportRefusal("Interface file refused, could not be kept: " + reason.toStdString());
+    }
+    if (removal == Removal::Failed) {
+        undeletable_ = stamp;
+    }
 }
 
 SorvaneXMLFileParser::Removal SorvaneXMLFileParser::removeInterfaceFile(const FileStamp& stamp) {

@@ -1,5 +1,6 @@
 #include "interface-reader/SorvaneXMLFileParser.hpp"
 
+#include "interface-reader/PollPeriod.hpp"
 #include "interface-reader/XmlDocument.hpp"
 
 #include "diagnostics/DebugSingleton.hpp"
@@ -10,9 +11,7 @@
 #include <QStandardPaths>
 
 #include <chrono>
-#include <cmath>
 #include <exception>
-#include <limits>
 #include <system_error>
 
 namespace krx {
@@ -58,7 +57,10 @@ const QList<Elements::TYPE> kAllTypes = {Elements::POINT,   Elements::TICKET, El
 }  // namespace
 
 SorvaneXMLFileParser::SorvaneXMLFileParser(Elements* elements, const QString& path)
-    : fileName_(interfaceFilePathFor(path)), file_(fileName_), elements_(elements) {}
+    : fileName_(interfaceFilePathFor(path)),
+      file_(fileName_),
+      elements_(elements),
+      refusedFiles_(fileName_) {}
 
 SorvaneXMLFileParser::~SorvaneXMLFileParser() {
     stopThread();
@@ -115,14 +117,13 @@ bool SorvaneXMLFileParser::pause(int milliseconds) {
 }
 
 int SorvaneXMLFileParser::pollPeriod() const {
-    const double period = _krxsettings_.numberValue("interfaceFileCheckTimerMS");
-    if (!std::isfinite(period) || period <= 0.0) {
-        return 0;
+    const SettingValue setting = _krxsettings_.value("interfaceFileCheckTimerMS");
+    const PollPeriod period = PollPeriod::from(setting);
+    if (period.fellBack) {
+        DebugSingleton::instance().log() << "Interface file check interval not usable: " << setting
+                                         << ", checking every " << period.milliseconds << " ms" << std::endl;
     }
-    if (period >= static_cast<double>(std::numeric_limits<int>::max())) {
-        return std::numeric_limits<int>::max();
-    }
-    return static_cast<int>(period);
+    return period.milliseconds;
 }
 
 void SorvaneXMLFileParser::processInterfaceData(const QByteArray& data) {
@@ -212,6 +213,13 @@ void SorvaneXMLFileParser::readElement(const QDomElement& element, const QString
                 << "Reading an element of type " << typeName(kind) << " failed" << std::endl;
         }
         return;
+    }
+}
+
+void SorvaneXMLFileParser::reportRefusal(const std::string& line) {
+    DebugSingleton::instance().log() << line << std::endl;
+    if (refusalListener_) {
+        refusalListener_(line);
     }
 }
 

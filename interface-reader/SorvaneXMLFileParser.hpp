@@ -3,6 +3,7 @@
 #include "interchange/Elements.hpp"
 #include "interchange/Geometry.hpp"
 #include "interface-reader/FileStamp.hpp"
+#include "interface-reader/RefusedFiles.hpp"
 
 #include <QByteArray>
 #include <QDomDocument>
@@ -14,8 +15,10 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace krx {
@@ -25,7 +28,8 @@ class Section;
 // The watcher of the interface file that Sorvane writes into ~/.Korvex, and the readers of every XML file
 // it leads to: the interface file itself, the project file and the section description files. Each file
 // found is read whole, deleted (that is how a batch is marked consumed) and parsed; the elements go into
-// the queue. The readers can also be called directly, without the thread, to read a file without
+// the queue. A file that cannot be used is moved aside whole instead (RefusedFiles): Sorvane does not send
+// a batch twice. The readers can also be called directly, without the thread, to read a file without
 // consuming it.
 class SorvaneXMLFileParser {
 public:
@@ -49,6 +53,13 @@ public:
 
     // The full path of the interface file that the thread watches.
     const QString& interfaceFilePath() const { return fileName_; }
+    // Told of every file refused (an interface file kept aside, a description file that leads back to
+    // itself), with the line that goes to the log; called on the thread that reads. Set it before the
+    // thread starts.
+    void setRefusalListener(std::function<void(const std::string&)> listener) {
+        refusalListener_ = std::move(listener);
+    }
+
     // The project file parsed in full last; empty until one is.
     const QString& projectPath() const { return projectPath_; }
 
@@ -88,6 +99,8 @@ private:
     void readInterfaceFile();
     void consumeInterfaceFile();
     Removal removeInterfaceFile(const FileStamp& stamp);
+    void keepRefusedFile(const FileStamp& stamp, const QString& reason);
+    void reportRefusal(const std::string& line);
     // Sleeps, but wakes at once when a stop is requested; false when it was.
     bool pause(int milliseconds);
     int pollPeriod() const;
@@ -116,6 +129,9 @@ private:
     // it stays as it was.
     std::optional<FileStamp> undeletable_;
     std::optional<FileStamp> unopenable_;
+
+    RefusedFiles refusedFiles_;
+    std::function<void(const std::string&)> refusalListener_;
 
     // Section description files being read, outermost first, to stop a chain that leads back to itself.
     QStringList vsqChain_;

@@ -62,6 +62,22 @@ void appendUtf8(QStringView text, std::string* out) {
     }
 }
 
+// A tile's path as Sorvane writes it: "./" (or ".\\") and the path from the description file's folder.
+// Any other relative path is taken from that folder too, as it stands; an absolute one as it is.
+// Surrounding white space is layout, never part of a file name.
+void tilePath(const QString& written, const std::string& folderPrefix, std::string* out) {
+    QStringView path = QStringView(written).trimmed();
+    if (path.startsWith(QLatin1String("./")) || path.startsWith(QLatin1String(".\\"))) {
+        path = path.sliced(2);
+    }
+    out->clear();
+    if (!path.startsWith(QLatin1Char('/'))) {
+        out->reserve(folderPrefix.size() + static_cast<std::size_t>(path.size()));
+        out->assign(folderPrefix);
+    }
+    appendUtf8(path, out);
+}
+
 // False, with a log line, for a tile with a corner of fewer than three numbers: such a tile is left out,
 // as every item whose point text is incomplete. folderPrefix is the file's folder and "/", in UTF-8.
 bool readTile(const QDomElement& element, const std::string& folderPrefix, const Matrix4d& projection,
@@ -91,11 +107,7 @@ bool readTile(const QDomElement& element, const std::string& folderPrefix, const
             }
         }
     }
-    // The file path carries a two-character prefix ("./") before the path relative to the file's folder.
-    const QStringView relative = QStringView(filePath).sliced(std::min<qsizetype>(2, filePath.size()));
-    tile->filePath.reserve(folderPrefix.size() + static_cast<std::size_t>(relative.size()));
-    tile->filePath.assign(folderPrefix);
-    appendUtf8(relative, &tile->filePath);
+    tilePath(filePath, folderPrefix, &tile->filePath);
     for (std::size_t i = 0; i < kCorners.size(); ++i) {
         const Corner& corner = kCorners[i];
         Point3d point;
@@ -168,12 +180,11 @@ bool SorvaneXMLFileParser::readVSQFile(const QString& path, Section* section,
     // A nested section whose file leads back to one being read would recurse without end.
     const QString identity = info.canonicalFilePath();
     if (vsqChain_.contains(identity)) {
-        log << "Section description file leads back to itself, not read again: " << path.toStdString()
-            << std::endl;
+        reportRefusal("Section description file leads back to itself, not read again: " + path.toStdString());
         return false;
     }
     if (vsqChain_.size() >= kMaxVsqDepth) {
-        log << "Section description files nested too deeply, not read: " << path.toStdString() << std::endl;
+        reportRefusal("Section description files nested too deeply, not read: " + path.toStdString());
         return false;
     }
     QDomDocument document;

@@ -29,10 +29,10 @@ QString watchedFolder() {
 }
 
 QByteArray pointBatch(int number) {
-    return "<Interface version=\"1\"><Elements><E type=\"point\" name=\"P" + QByteArray::number(number) +
-           "\"><Geometry number=\"" + QByteArray::number(number) +
+    return "<SorvaneInterface version=\"1\"><Elements><E type=\"point\" name=\"P" +
+           QByteArray::number(number) + "\"><Geometry number=\"" + QByteArray::number(number) +
            "\"><Shape><Point3d>1.5 2.5 3.5</Point3d></Shape><Origin3d>0 0 0</Origin3d></Geometry></E>"
-           "</Elements></Interface>";
+           "</Elements></SorvaneInterface>";
 }
 
 void BM_WatcherLatency(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // Every input the fuzzers ever crashed on, and their seeds, through the same three entries in an ordinary
 // build: so the sanitizer presets check the mended faults on each run, with or without clang's libFuzzer.
 
+#include "interface-reader/RefusedFiles.hpp"
 #include "tests/fuzz/FuzzTargets.hpp"
 #include "tests/support/IsolatedEnvironment.hpp"
 
@@ -58,6 +59,15 @@ QStringList inputsOf(const char* target, const QStringList& examples) {
 TEST_F(FuzzRegression, InterfaceData) {
     replay(inputsOf("interface_data", {"korvexplexa.vsq"}),
            [](const QByteArray& data) { readInterfaceData(data); });
+}
+
+TEST_F(FuzzRegression, RefusedInputsStayWithinTheBound) {
+    // The target itself stops at a folder beyond its bound; this many inputs reach the bound.
+    for (int i = 0; i < 2 * RefusedFiles::kMaxFiles; ++i) {
+        readInterfaceData("<SorvaneInterface><cut " + QByteArray::number(i));
+    }
+    const QDir folder(QString::fromStdString(home() + "/.Korvex/") + RefusedFiles::kFolderName);
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), RefusedFiles::kMaxFiles);
 }
 
 TEST_F(FuzzRegression, VsqFile) {

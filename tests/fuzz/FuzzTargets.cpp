@@ -2,13 +2,19 @@
 
 #include "interchange/Elements.hpp"
 #include "interchange/Section.hpp"
+#include "interface-reader/RefusedFiles.hpp"
+#include "interface-reader/SorvaneFileKinds.hpp"
 #include "interface-reader/SorvaneXMLFileParser.hpp"
 #include "settings/SettingKeys.hpp"
 #include "settings/Settings.hpp"
 #include "tools/korvex-inspect/ElementJson.hpp"
 
+#include <QDir>
+#include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -39,6 +45,34 @@ QString writeInput(const QByteArray& data, const QString& scratch, const char* n
     return path;
 }
 
+// What the watcher does with a batch it refuses: the file is moved aside, and the folder it goes to must
+// stay within its bounds whatever arrives.
+void keepIfRefused(const QByteArray& data, const QString& interfaceFile) {
+    QDomDocument document;
+    if (interfaceDataRefusal(data, document).isEmpty()) {
+        return;
+    }
+    const QFileInfo info(interfaceFile);
+    QDir().mkpath(info.absolutePath());
+    writeInput(data, info.absolutePath(), SorvaneXMLFileParser::kInterfaceFileName);
+    RefusedFiles refused(interfaceFile);
+    const QString kept = refused.keep(interfaceFile);
+    QFile keptFile(kept);
+    if (kept.isEmpty() || !keptFile.open(QIODevice::ReadOnly) || keptFile.readAll() != data) {
+        std::abort();
+    }
+    const QFileInfoList files = QDir(refused.folder()).entryInfoList(QDir::Files | QDir::Hidden);
+    std::uintmax_t bytes = 0;
+    for (const QFileInfo& file : files) {
+        bytes += static_cast<std::uintmax_t>(file.size());
+    }
+    // The newest file stays whatever its size; the others only within the byte bound.
+    if (files.size() > RefusedFiles::kMaxFiles ||
+        (files.size() > 1 && bytes > RefusedFiles::kMaxBytes + static_cast<std::uintmax_t>(data.size()))) {
+        std::abort();
+    }
+}
+
 }  // namespace
 
 void readInterfaceData(const QByteArray& data) {
@@ -48,6 +82,7 @@ void readInterfaceData(const QByteArray& data) {
     SorvaneXMLFileParser parser(&elements, QString());
     parser.processInterfaceData(data);
     drain(elements);
+    keepIfRefused(data, parser.interfaceFilePath());
 }
 
 void readVsqFile(const QByteArray& data, const QString& scratch) {

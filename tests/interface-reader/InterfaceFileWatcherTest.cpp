@@ -174,31 +174,89 @@ TEST_F(InterfaceFileWatcherTest, WriterInTwoPartsDeliversTheBatchWholeOnce) {
     EXPECT_EQ(countLinesStartingWith(log(), "Dropped"), 0);
 }
 
-TEST_F(InterfaceFileWatcherTest, OldUnreadableFilesAreDroppedWithOneLine) {
+TEST_F(InterfaceFileWatcherTest, RefusedBatchesAreKeptByteForByte) {
+    // Each of these once cost the whole batch, with a log line as the only trace.
+    const std::string good = pointElement("fine");
     struct Case {
+        const char* label;
         std::string content;
-        std::string line;
+        std::string reason;
     };
     const Case cases[] = {
-        {"", "Dropped an empty interface file"},
-        {"<Root><Elements>", "Dropped an interface file that is not well-formed XML: "},
-        {"<!DOCTYPE Root [<!ENTITY x SYSTEM 'file:///etc/passwd'>]><Root>&x;</Root>",
-         "Dropped an interface file that is not well-formed XML: document type declarations are not "
-         "accepted"},
+        {"empty", "", "empty"},
+        {"cut short", "<SorvaneInterface><Elements>", "not well-formed XML: "},
+        {"&#0; in a name", interfaceXml(good + "<E type='point' name='a&#0;b'/>"), "not well-formed XML: "},
+        {"raw control character", interfaceXml(good + "<E type='point' name='a\x01b'/>"),
+         "not well-formed XML: "},
+        {"invalid UTF-8", interfaceXml(good + "<E type='point' name='a\xff\xfe'/>"), "not well-formed XML: "},
+        {"lone surrogate", interfaceXml(good + "<E type='point' name='a&#xD800;'/>"),
+         "not well-formed XML: "},
+        {"document type declaration",
+         "<!DOCTYPE SorvaneInterface [<!ENTITY x SYSTEM 'file:///etc/passwd'>]><SorvaneInterface>&x;"
+         "</SorvaneInterface>",
+         "refused markup: document type declarations are not accepted"},
+        {"wrong root", "<SectionDescription><Elements>" + good + "</Elements></SectionDescription>",
+         "root element SectionDescription is not SorvaneInterface"},
     };
+    const std::string prefix = "Interface file refused, kept as ";
     watcher_->startThread();
+    std::vector<std::string> expected;
+    int index = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        const int before = countLinesStartingWith(log(), c.line);
+        SCOPED_TRACE(c.label);
+        const std::string tag = std::to_string(index++);
+        replaceFile(path_, batchOf({"before" + tag}));
+        expected.push_back("before" + tag);
+        ASSERT_TRUE(receivedCount(expected.size()));
+        ASSERT_TRUE(waitUntil([&] { return !fileExists(); }));
+
+        const int before = countLinesStartingWith(log(), prefix);
+        // Old enough not to be a file still being written.
         writeFile(path_ + ".part", c.content);
         std::filesystem::last_write_time(path_ + ".part", std::filesystem::file_time_type::clock::now() - 5s);
         std::filesystem::rename(path_ + ".part", path_);
         ASSERT_TRUE(
-            waitUntil([&] { return !fileExists() && countLinesStartingWith(log(), c.line) > before; }));
-        EXPECT_EQ(countLinesStartingWith(log(), c.line) - before, 1);
+            waitUntil([&] { return !fileExists() && countLinesStartingWith(log(), prefix) > before; }));
+
+        std::string line;
+        for (const std::string& logged : log()) {
+            if (logged.rfind(prefix, 0) == 0) {
+                line = logged;
+            }
+        }
+        EXPECT_EQ(countLinesStartingWith(log(), prefix) - before, 1);
+        const std::size_t colon = line.find(": ", prefix.size());
+        ASSERT_NE(colon, std::string::npos) << line;
+        const std::string kept = line.substr(prefix.size(), colon - prefix.size());
+        EXPECT_EQ(line.substr(colon + 2, c.reason.size()), c.reason);
+        EXPECT_EQ(std::filesystem::path(kept).parent_path(), home() + "/.Korvex/refused");
+        EXPECT_EQ(readFile(kept), c.content);
+
+        replaceFile(path_, batchOf({"after" + tag}));
+        expected.push_back("after" + tag);
+        ASSERT_TRUE(receivedCount(expected.size()));
+        ASSERT_TRUE(waitUntil([&] { return !fileExists(); }));
     }
     watcher_->stopThread();
-    EXPECT_TRUE(received().empty());
+    // Nothing of a refused batch arrives, and every good one arrives once.
+    EXPECT_EQ(received(), expected);
+    EXPECT_EQ(watcher_->reads.load(), static_cast<int>(3 * std::size(cases)));
+}
+
+TEST_F(InterfaceFileWatcherTest, RefusedFileThatCannotBeKeptStillGoes) {
+    // A file where the folder should be: Sorvane must not be kept waiting for its file to go all the same.
+    writeFile(home() + "/.Korvex/refused", "mine");
+    writeFile(path_ + ".part", "<Root/>");
+    std::filesystem::last_write_time(path_ + ".part", std::filesystem::file_time_type::clock::now() - 5s);
+    std::filesystem::rename(path_ + ".part", path_);
+    watcher_->startThread();
+    ASSERT_TRUE(waitUntil([&] { return !fileExists(); }));
+    watcher_->stopThread();
+    EXPECT_EQ(countLines(log(),
+                         "Interface file refused, could not be kept: root element Root is not "
+                         "SorvaneInterface"),
+              1);
+    EXPECT_EQ(readFile(home() + "/.Korvex/refused"), "mine");
 }
 
 TEST_F(InterfaceFileWatcherTest, FileRewrittenBetweenReadAndDeleteIsReadAgain) {
@@ -431,6 +489,35 @@ TEST_F(InterfaceFileWatcherTest, NeverTwoThreads) {
         Elements queue;
         SorvaneXMLFileParser parser(&queue, QString());
         parser.startThread();
+    }
+}
+
+TEST_F(InterfaceFileWatcherTest, UnusableIntervalPausesTheDefaultAndLeavesTheStoreAlone) {
+    // As a hand-edited settings file gives them.
+    struct Case {
+        const char* json;
+        SettingValue stored;
+    };
+    const Case cases[] = {
+        {"0", SettingValue(0.0)}, {"-5", SettingValue(-5.0)}, {"\"abc\"", SettingValue(std::string("abc"))}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::filesystem::create_directories(home() + "/.Korvex/KorvexLumivo");
+        writeFile(home() + "/.Korvex/KorvexLumivo/settings.json",
+                  std::string("{\"interfaceFileCheckTimerMS\": ") + c.json + "}");
+        ASSERT_TRUE(_krxsettings_.readSettingsFromFile());
+        const int linesBefore = countLinesStartingWith(log(), "Interface file check interval not usable: ");
+        watcher_->startThread();
+        const int cyclesBefore = watcher_->cycles;
+        const auto start = std::chrono::steady_clock::now();
+        // Without a pause the watcher would go round thousands of times in this span.
+        ASSERT_TRUE(waitUntil([&] { return watcher_->cycles >= cyclesBefore + 5; }));
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        watcher_->stopThread();
+        EXPECT_GE(elapsed, 4 * 10ms);
+        EXPECT_EQ(countLinesStartingWith(log(), "Interface file check interval not usable: ") - linesBefore,
+                  1);
+        EXPECT_EQ(_krxsettings_.value("interfaceFileCheckTimerMS"), c.stored);
     }
 }
 

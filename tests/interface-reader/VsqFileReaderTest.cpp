@@ -133,8 +133,44 @@ TEST_F(VsqFileReaderTest, TileChildrenInAnyOrder) {
     expectPoint(tiles[0].cornerLeftUpper, 1, 2, 3);
     expectPoint(tiles[0].cornerLeftBottom, 5, 5, 5);
     expectPoint(tiles[0].cornerRightBottom, 4, 0, 0);
-    // A file path shorter than its prefix leaves the folder alone.
-    EXPECT_EQ(tiles[1].filePath, folder_ + "/");
+    EXPECT_EQ(tiles[1].filePath, folder_ + "/x");
+}
+
+TEST_F(VsqFileReaderTest, TilePathsAsWritten) {
+    // Only the "./" Sorvane writes today is dropped: a path without it once lost its first two characters.
+    struct Case {
+        std::string written;
+        std::string expected;  // "@" stands for the description file's folder
+    };
+    const Case cases[] = {
+        {"./tiles/x.png", "@/tiles/x.png"},
+        {".\\tiles\\x.png", "@/tiles\\x.png"},
+        {"tiles/x.png", "@/tiles/x.png"},
+        {"../tiles/x.png", "@/../tiles/x.png"},
+        {".hidden/x.png", "@/.hidden/x.png"},
+        {"/srv/scans/x.png", "/srv/scans/x.png"},
+        {"  \n\t./tiles/x.png \n", "@/tiles/x.png"},
+        {" /srv/x.png\t", "/srv/x.png"},
+        {"./", "@/"},
+        {"", "@/"},
+    };
+    std::string tiles;
+    int id = 0;
+    for (const Case& c : cases) {
+        tiles += tileXml(id++, c.written);
+    }
+    const std::string path = write("paths.vsq", vsqXml(sheetXml("color", kIdentity, tiles)));
+    Section section;
+    ASSERT_TRUE(read(path, &section));
+    const std::vector<Tile>& read = section.sheets().at(0).tiles;
+    ASSERT_EQ(read.size(), std::size(cases));
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        std::string expected = cases[i].expected;
+        if (expected.front() == '@') {
+            expected = folder_ + expected.substr(1);
+        }
+        EXPECT_EQ(read[i].filePath, expected) << "written as \"" << cases[i].written << '"';
+    }
 }
 
 TEST_F(VsqFileReaderTest, IncompleteTilesAndSheets) {

@@ -1,4 +1,5 @@
 #include "tests/support/IsolatedEnvironment.hpp"
+#include "tests/support/WaitUntil.hpp"
 #include "tests/tools/ToolProcess.hpp"
 
 #include <QDir>
@@ -8,6 +9,11 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <csignal>
 
 namespace krx::test {
 namespace {
@@ -119,14 +125,139 @@ TEST_F(KorvexInspect, ReadsADescriptionFileAsAProcessedSectionDoes) {
     EXPECT_TRUE(report["ok"].toBool());
     EXPECT_EQ(report["sheets"].toArray().size(), 3);
 
-    const QString refused = writeFile("refused.vsq",
-                                      "<SelfDefinitionProperties><Elements/><Sheets/>"
-                                      "</SelfDefinitionProperties>");
-    const ToolRun bad = runTool({refused});
+    // A description file that leads back to itself: the add-on refuses the inner read, and so does the tool.
+    const QString self = writeFile("self/self.vsq",
+                                   "<SectionDescription><Elements><E type='section' name='Loop'><Process "
+                                   "status='done'><References><R type='vsq'>self.vsq</R></References>"
+                                   "</Process></E></Elements><Sheets/></SectionDescription>");
+    const ToolRun bad = runTool({self});
     EXPECT_EQ(bad.exitCode, 1);
-    ASSERT_EQ(bad.kinds(), QStringList({"vsq"}));
-    EXPECT_FALSE(bad.objects[0]["ok"].toBool());
-    EXPECT_TRUE(bad.err.contains(refused)) << bad.err.toStdString();
+    ASSERT_EQ(bad.kinds(), QStringList({"section", "vsq"}));
+    EXPECT_FALSE(bad.objects[1]["ok"].toBool());
+    EXPECT_TRUE(bad.err.startsWith("korvex-inspect: " + self +
+                                   ": Section description file leads back to itself, not read again: "))
+        << bad.err.toStdString();
+}
+
+TEST_F(KorvexInspect, FilesAreToldApartByTheirRoot) {
+    // Each of these once printed "ok", or nothing, where the add-on fails or reads otherwise.
+    QFile example(examplesDir() + "/korvexplexa.vsq");
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    const QByteArray batch = example.readAll();
+    const QByteArray point =
+        "<E type=\"point\" name=\"P\"><Geometry number=\"1\"><Shape><Point3d>1 2 3"
+        "</Point3d></Shape><Origin3d>0 0 0</Origin3d></Geometry></E>";
+    struct Case {
+        const char* name;
+        QByteArray content;
+        int exitCode;
+        QStringList kinds;
+        QString message;  // the start of standard error after the file's name; empty: no message
+    };
+    const Case cases[] = {
+        {"batch.vsq", batch, 0, kBatchKinds, ""},
+        {"batch.xml", batch, 0, kBatchKinds, ""},
+        {"root.vsq",
+         "<Root><Elements>" + point + "</Elements></Root>",
+         1,
+         {},
+         ": root element Root is none of SorvaneInterface (interface file), SorvaneProject (project file), "
+         "SectionDescription (section description file)"},
+        {"types.xml",
+         "<SorvaneInterface>\n<Elements>\n" + point + "\n<E type=\"Point\"/>\n" + point +
+             "</Elements></SorvaneInterface>",
+         1,
+         {"point", "point"},
+         ":4: element of unknown type \"Point\" skipped"},
+        {"description.xml",
+         "<SectionDescription><Sheets/></SectionDescription>",
+         1,
+         {},
+         ": is a section description file, but the add-on reads one only under a name ending in .vsq"},
+        {"project.vsq",
+         "<SorvaneProject><Elements/></SorvaneProject>",
+         1,
+         {},
+         ": is a project file, but the add-on reads one only under a name ending in .kpj"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(c.name, c.content);
+        const ToolRun run = runTool({path});
+        ASSERT_FALSE(run.crashed);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_EQ(run.kinds(), c.kinds);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        } else {
+            EXPECT_TRUE(run.err.startsWith("korvex-inspect: " + path + c.message)) << run.err.toStdString();
+        }
+    }
+}
+
+TEST_F(KorvexInspect, ReportsAProjectFileItCannotRead) {
+    const QString missing = QString::fromStdString(tmp()) + "/gone.kpj";
+    const QString batch =
+        writeFile("batch.xml", "<SorvaneInterface><Project><FilePath type=\"kpj\">" + missing.toUtf8() +
+                                   "</FilePath></Project><Elements/></SorvaneInterface>");
+    const ToolRun run = runTool({"--kpj", batch});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("korvex-inspect: " + missing + ": cannot be read: "))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("korvex-inspect: " + batch +
+                                 ": the project file it names could not be read: " + missing))
+        << run.err.toStdString();
+
+    // Without --kpj the project file is not followed, as in the add-on by default.
+    EXPECT_EQ(runTool({batch}).exitCode, 0);
+}
+
+TEST_F(KorvexInspect, RefusesWhatIsNotARegularFile) {
+    // A pipe would block the tool and /dev/zero would grow it without end; both are refused at once.
+    const QString pipe = QString::fromStdString(tmp()) + "/pipe.vsq";
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    const ToolRun run = runTool({pipe, "/dev/zero", "korvexplexa.vsq"});
+    ASSERT_FALSE(run.crashed);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.kinds(), kBatchKinds);
+    EXPECT_EQ(run.err, "korvex-inspect: " + pipe +
+                           ": Error while reading file! (a pipe)\n"
+                           "korvex-inspect: /dev/zero: Error while reading file! (a device)\n");
+
+    // The cap, on a sparse file that takes no room.
+    const QString large = QString::fromStdString(tmp()) + "/large.xml";
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(257ll * 1024 * 1024));
+    }
+    const ToolRun tooLarge = runTool({large});
+    EXPECT_EQ(tooLarge.exitCode, 1);
+    EXPECT_EQ(tooLarge.err, "korvex-inspect: " + large + ": is larger than 256 MiB, not read\n");
+}
+
+TEST_F(KorvexInspect, EndsOnASignalWhileReading) {
+    // Enough files to be surely still at work when the signal comes; a pipe and a device among them.
+    const QString pipe = QString::fromStdString(tmp()) + "/pipe.vsq";
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    QStringList arguments = {pipe, "/dev/zero"};
+    for (int i = 0; i < 20000; ++i) {
+        arguments << "korvexplexa.vsq";
+    }
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        QProcess process;
+        process.setWorkingDirectory(examplesDir());
+        process.start(toolPath(), arguments);
+        ASSERT_TRUE(process.waitForStarted());
+        ASSERT_TRUE(waitUntil([&] { return process.waitForReadyRead(10) || process.bytesAvailable() > 0; }));
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 128 + signal);
+    }
 }
 
 TEST_F(KorvexInspect, ReportsEachBrokenFileAndReadsTheOthers) {
@@ -187,7 +318,8 @@ TEST_F(KorvexInspect, HelpExplainsEveryOption) {
     EXPECT_EQ(process.exitCode(), 0);
     const QString help = QString::fromUtf8(process.readAllStandardOutput());
     for (const char* word :
-         {"--kpj", "--watch", "--help", "--version", "FILE", ".kpj", ".vsq", "SIGTERM", "Exit status"}) {
+         {"--kpj", "--watch", "--help", "--version", "FILE", ".kpj", ".vsq", "SIGTERM", "Exit status",
+          "root element", "SorvaneInterface", "SorvaneProject", "SectionDescription", "~/.Korvex/refused"}) {
         EXPECT_TRUE(help.contains(word)) << word;
     }
 }

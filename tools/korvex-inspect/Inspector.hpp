@@ -3,8 +3,11 @@
 #include "interchange/Elements.hpp"
 #include "interface-reader/SorvaneXMLFileParser.hpp"
 
+#include <QByteArray>
+#include <QDomDocument>
 #include <QString>
 
+#include <cstdint>
 #include <ostream>
 
 namespace krx::inspect {
@@ -14,26 +17,39 @@ namespace krx::inspect {
 // interface files is parsed once, as in the add-on.
 class Inspector {
 public:
-    enum class Kind { InterfaceFile, ProjectFile, SectionDescriptionFile };
+    // The add-on reads whatever Sorvane writes whole; a tool pointed at any file by hand stops here.
+    static constexpr std::int64_t kMaxFileBytes = 256ll * 1024 * 1024;
 
     Inspector(std::ostream& out, std::ostream& err);
 
-    // By suffix: ".kpj" a project file, ".vsq" a section description file, anything else an interface
-    // file; a file with the interface file's own name is an interface file whatever its suffix says.
-    static Kind kindOf(const QString& path);
+    Inspector(const Inspector&) = delete;
+    Inspector& operator=(const Inspector&) = delete;
 
-    // False, with a message on the error stream, when the file could not be read or is not well-formed.
+    // The kind of a file is told by its root element, as Sorvane writes it, never by its name. False, with
+    // a message on the error stream, when the file could not be read, is not well-formed, is of no known
+    // kind, holds an element of an unknown type, or was refused by the readers as the add-on refuses it;
+    // for an interface file also when the project file it had the readers follow (--kpj, or the user's
+    // setting) cannot be read.
     bool inspect(const QString& path);
 
 private:
-    bool readFile(const QString& path, QByteArray* data);
-    bool checkWellFormed(const QString& path, const QByteArray& data);
+    // The file's content, or a message why there is none. Only regular files are opened, and without
+    // waiting: a pipe or a device would block or never end, as the add-on's readers know.
+    bool load(const QString& path, QByteArray* data);
+    bool parse(const QString& path, const QByteArray& data, QDomDocument* document);
+    bool reportUnknownTypes(const QString& path, const QDomDocument& document);
+    bool checkProjectFile(const QString& interfaceFile, const QString& projectFile);
+    bool hasSuffix(const QString& path, const char* suffix, const char* kind);
     void printQueued();
+    void error(const QString& path, const std::string& message);
 
     std::ostream& out_;
     std::ostream& err_;
     Elements elements_;
     SorvaneXMLFileParser parser_;
+    // The file being read, named in the messages of the readers' refusals, and whether there were any.
+    QString current_;
+    bool refused_ = false;
 };
 
 }  // namespace krx::inspect

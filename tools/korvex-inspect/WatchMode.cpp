@@ -2,21 +2,15 @@
 
 #include "interface-reader/ElementInterface.hpp"
 #include "tools/korvex-inspect/ElementJson.hpp"
+#include "tools/korvex-inspect/StopSignals.hpp"
 
 #include <csignal>
 #include <ctime>
+#include <string>
 
 namespace krx::inspect {
 
 namespace {
-
-sigset_t stopSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    return set;
-}
 
 void printQueued(Elements& elements, std::ostream& out) {
     bool printed = false;
@@ -31,16 +25,14 @@ void printQueued(Elements& elements, std::ostream& out) {
 
 }  // namespace
 
-void blockStopSignals() {
-    const sigset_t set = stopSignals();
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
-
 int watchInterfaceFile(std::ostream& out, std::ostream& err) {
-    const sigset_t set = stopSignals();
+    const sigset_t set = stopSignalSet();
     ElementInterface elementInterface;
     err << "korvex-inspect: watching " << elementInterface.parser()->interfaceFilePath().toStdString()
         << " until interrupted" << std::endl;
+    // Called on the watcher thread; this thread writes to err only before the start and after the stop.
+    elementInterface.parser()->setRefusalListener(
+        [&err](const std::string& line) { err << "korvex-inspect: " << line << std::endl; });
     elementInterface.startSorvaneXmlParserThread();
 
     // The signals stay blocked; waiting for them with a timeout doubles as the pause between two looks at

@@ -1,6 +1,7 @@
 #include "settings/SettingKeys.hpp"
 #include "settings/Settings.hpp"
 #include "tools/korvex-inspect/Inspector.hpp"
+#include "tools/korvex-inspect/StopSignals.hpp"
 #include "tools/korvex-inspect/WatchMode.hpp"
 
 #include <QCommandLineParser>
@@ -18,19 +19,28 @@ const char* const kDescription =
     "add-on's own readers, without deleting it, and every element the add-on would queue is printed as one\n"
     "JSON object per line on standard output, in queue order.\n"
     "\n"
-    "How a FILE is read, by its suffix:\n"
-    "  .kpj  a project file: its sections are read\n"
-    "  .vsq  a section description file, read as a processed section reads it: the sections and mergers it\n"
-    "        lists are printed, then one line {\"kind\":\"vsq\",\"path\",\"ok\",\"sheets\"} with its sheets\n"
-    "  else  an interface file (a file named korvexplexa.vsq is always one)\n"
-    "Paths inside an interface file are taken as written; relative ones against the working directory.\n"
+    "What a FILE is, is told by its root element, never by its name:\n"
+    "  SorvaneInterface    an interface file (Sorvane writes it as ~/.Korvex/korvexplexa.vsq): its elements\n"
+    "  SorvaneProject      a project file: its sections are read; the add-on reads it only as NAME.kpj\n"
+    "  SectionDescription  a section description file, read as a processed section reads it: the sections\n"
+    "                      and mergers it lists are printed, then one line "
+    "{\"kind\":\"vsq\",\"path\",\"ok\",\n"
+    "                      \"sheets\"} with its sheets; the add-on reads it only as NAME.vsq\n"
+    "Any other root is an error. Paths inside an interface file are taken as written; relative ones against\n"
+    "the working directory.\n"
+    "\n"
+    "As strict as the add-on: only regular files are read (a pipe or a device is refused with the add-on's\n"
+    "\"Error while reading file!\"), none larger than 256 MiB; an element of a type the add-on does not "
+    "know,\n"
+    "and a description file that leads back to itself, are reported with the file's name (and line).\n"
     "\n"
     "The user's settings file is read as the add-on reads it, and never written. The debug log is written\n"
     "as by the add-on.\n"
     "\n"
-    "Exit status: 0 when every file was read, 1 when a file could not be read or is not well-formed XML\n"
-    "(the message names the file and, for XML, the line, column and parser message; the other files are\n"
-    "still read), 2 for a wrong command line.";
+    "Exit status: 0 when every file was read, 1 when a file could not be read, is not well-formed XML, has\n"
+    "an unknown root, holds an element of an unknown type or was refused by the readers (the message names\n"
+    "the file and, for XML, the line, column and parser message; the other files are still read), 2 for a\n"
+    "wrong command line; SIGINT or SIGTERM end it at once with 130 or 143 (with --watch, see there).";
 
 // Read the user's settings as the add-on does at start-up, but never write them back. Reading without a
 // file would create its folder, so a missing file simply leaves the defaults.
@@ -57,13 +67,16 @@ int main(int argc, char* argv[]) {
         QStringLiteral("kpj"),
         QStringLiteral(
             "Parse the project file that an interface file names, as the add-on does on a project's "
-            "first load (the setting parseCompleteKPJOnFirstLoad taken as true, for this run only)."));
+            "first load (the setting parseCompleteKPJOnFirstLoad taken as true, for this run only). A "
+            "named project file that cannot be read is an error."));
     const QCommandLineOption watchOption(
         QStringLiteral("watch"),
         QStringLiteral(
             "Run the add-on's watcher on ~/.Korvex/korvexplexa.vsq instead of reading FILEs: each "
             "interface file that appears is consumed (read and deleted) exactly as the add-on does, "
-            "and its elements are printed as they arrive. SIGINT (Ctrl-C) or SIGTERM ends it, with "
+            "and its elements are printed as they arrive. A file the add-on refuses is kept, as the "
+            "add-on keeps it, in ~/.Korvex/refused, with one line on standard error naming the reason "
+            "and where it went. SIGINT (Ctrl-C) or SIGTERM ends it, once a batch being read is done, with "
             "exit status 0."));
     parser.addOption(kpjOption);
     parser.addOption(watchOption);
@@ -75,6 +88,12 @@ int main(int argc, char* argv[]) {
                   << "Try 'korvex-inspect --help'." << std::endl;
         return kExitUsage;
     }
+    // Only the watch mode has a thread that waits for the signals; anywhere else they end the process,
+    // whatever file it is in.
+    const bool watch = parser.isSet(watchOption);
+    if (!watch) {
+        krx::inspect::endOnStopSignals();
+    }
     // Qt's own handling prints the help (with --help-all, Qt's options too) or the version, and exits 0.
     for (const char* builtIn : {"help", "help-all", "version"}) {
         if (parser.isSet(QString::fromLatin1(builtIn))) {
@@ -83,7 +102,6 @@ int main(int argc, char* argv[]) {
     }
 
     const QStringList files = parser.positionalArguments();
-    const bool watch = parser.isSet(watchOption);
     if (watch == !files.isEmpty()) {
         std::cerr << "korvex-inspect: " << (watch ? "--watch takes no FILE" : "no FILE given") << "\n"
                   << "Try 'korvex-inspect --help'." << std::endl;
