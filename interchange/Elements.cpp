@@ -28,6 +28,12 @@ bool Elements::waitForElement(std::chrono::milliseconds timeout, const std::atom
     return !elements_.empty();
 }
 
+bool Elements::waitForElement(const std::atomic<bool>& stop) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    elementQueued_.wait(lock, [&] { return !elements_.empty() || stop.load(); });
+    return !elements_.empty();
+}
+
 void Elements::wakeWaiters() {
     // Taking the lock orders this after a waiter's check of its stop flag: the waiter is then either
     // asleep and woken here, or it has not checked yet and will see the flag.

@@ -34,6 +34,8 @@ public:
     // after `timeout`; true when an element is waiting. Whoever sets `stop` calls wakeWaiters()
     // afterwards, so that a stop cannot slip in between the waiter's check and its sleep.
     bool waitForElement(std::chrono::milliseconds timeout, const std::atomic<bool>& stop);
+    // The same without a time limit: only an element or the stop ends it.
+    bool waitForElement(const std::atomic<bool>& stop);
     void wakeWaiters();
 
 private:
