@@ -24,6 +24,8 @@ constexpr const char* kLateLine = "Received height point in thread: LATE 7 1.000
 class ObservedSession : public SessionHandler {
 public:
     using SessionHandler::SessionHandler;
+    // The listener calls the overrides: it must have ended before this part of the object is gone.
+    ~ObservedSession() override { stopGuiUpdaterThread(); }
 
     bool stopping() const { return stopIsRequested(); }
 
