@@ -22,9 +22,9 @@ std::unique_ptr<Element> Elements::getElement() {
     return element;
 }
 
-bool Elements::waitForElement(std::chrono::milliseconds timeout, const std::atomic<bool>& stop) {
+bool Elements::waitForElement(const std::atomic<bool>& stop) {
     std::unique_lock<std::mutex> lock(mutex_);
-    elementQueued_.wait_for(lock, timeout, [&] { return !elements_.empty() || stop.load(); });
+    elementQueued_.wait(lock, [&] { return !elements_.empty() || stop.load(); });
     return !elements_.empty();
 }
 

@@ -3,7 +3,6 @@
 #include "interchange/Element.hpp"
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -13,7 +12,7 @@ namespace krx {
 
 // The queue between the watcher thread (the one producer) and the listener thread (the one
 // consumer). Unbounded; the lock is held only to push or to move out and pop one element. The
-// consumer can wait on the same lock for the next element instead of sleeping a fixed time.
+// consumer sleeps on the same lock until the next element, with no periodic wake-up.
 class Elements {
 public:
     // Element kinds as the section description reader filters them; not the variant indices.
@@ -30,10 +29,10 @@ public:
     // The front element, or an empty pointer when the queue is empty.
     std::unique_ptr<Element> getElement();
 
-    // The consumer's pause: returns as soon as an element is queued or `stop` is set, at the latest
-    // after `timeout`; true when an element is waiting. Whoever sets `stop` calls wakeWaiters()
-    // afterwards, so that a stop cannot slip in between the waiter's check and its sleep.
-    bool waitForElement(std::chrono::milliseconds timeout, const std::atomic<bool>& stop);
+    // The consumer's sleep: returns only once an element is queued or `stop` is set; true when an
+    // element is waiting (it stays queued). Whoever sets `stop` calls wakeWaiters() afterwards, so
+    // that a stop cannot slip in between the waiter's check and its sleep.
+    bool waitForElement(const std::atomic<bool>& stop);
     void wakeWaiters();
 
 private:

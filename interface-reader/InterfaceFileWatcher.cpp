@@ -22,7 +22,7 @@ void SorvaneXMLFileParser::readInterfaceFile() {
     const int period = pollPeriod();
     running_ = true;
     while (!stopRequested_) {
-        if (period > 0 && !pause(period)) {
+        if (!waitForNextLook(period)) {
             break;
         }
         // Nothing may leave the thread: a failure costs one cycle, and the next one looks again.

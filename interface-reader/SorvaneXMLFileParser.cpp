@@ -1,6 +1,7 @@
 #include "interface-reader/SorvaneXMLFileParser.hpp"
 
 #include "interface-reader/PollPeriod.hpp"
+#include "interface-reader/FolderNotifier.hpp"
 #include "interface-reader/XmlDocument.hpp"
 
 #include "diagnostics/DebugSingleton.hpp"
@@ -81,6 +82,15 @@ void SorvaneXMLFileParser::startThread() {
         std::lock_guard<std::mutex> lock(pauseMutex_);
         stopRequested_ = false;
     }
+    notifier_.reset();
+    if (folderNotifications_) {
+        notifier_ = std::make_unique<FolderNotifier>(QFileInfo(fileName_).absolutePath());
+        if (!notifier_->isAvailable()) {
+            DebugSingleton::instance().log()
+                << "Cannot watch the folder of the interface file, polling it" << std::endl;
+            notifier_.reset();
+        }
+    }
     // Set here and not by the thread, so that a stopThread() or startThread() right after this call
     // sees a running watcher.
     running_ = true;
@@ -101,8 +111,12 @@ void SorvaneXMLFileParser::stopThread() {
         stopRequested_ = true;
     }
     wakeUp_.notify_all();
+    if (notifier_) {
+        notifier_->wake();
+    }
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) {
         thread_.join();
+        notifier_.reset();
     }
 }
 

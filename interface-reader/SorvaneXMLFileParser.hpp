@@ -16,6 +16,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 
 namespace krx {
 
+class FolderNotifier;
 class Section;
 
 // The watcher of the interface file that Sorvane writes into ~/.Korvex, and the readers of every XML file
@@ -50,6 +52,13 @@ public:
     // A batch being parsed at that moment is parsed to its end first. Not to be called by the readers.
     void stopThread();
     bool threadIsRunning() const;
+
+    // On (the default): the thread sleeps until the folder of the interface file reports a change, and
+    // looks at least every max(interfaceFileCheckTimerMS, 1000) ms for what a lost notification hid.
+    // Off, or when the folder cannot be watched: it looks every interfaceFileCheckTimerMS. Takes effect
+    // at the next start of the thread.
+    void setFolderNotifications(bool on) { folderNotifications_ = on; }
+    static constexpr int kSafetyLookMS = 1000;
 
     // The full path of the interface file that the thread watches.
     const QString& interfaceFilePath() const { return fileName_; }
@@ -92,6 +101,9 @@ protected:
     // Called on the watcher thread once a batch is taken (its file deleted, or found undeletable), before
     // its elements are read. A seam for tests that must hold the watcher inside the processing of a batch.
     virtual void interfaceFileWasConsumed() {}
+    // Called on the watcher thread for every change the folder reports; false throws it away. A seam for
+    // tests of a notifier that loses events.
+    virtual bool folderChangeArrived() { return true; }
 
 private:
     enum class Removal { Removed, Changed, Failed, Stopped };
@@ -103,6 +115,8 @@ private:
     void reportRefusal(const std::string& line);
     // Sleeps, but wakes at once when a stop is requested; false when it was.
     bool pause(int milliseconds);
+    // Sleeps until the next look is due; false when a stop was requested.
+    bool waitForNextLook(int period);
     int pollPeriod() const;
 
     void processInterfaceDocument(const QDomDocument& document);
@@ -124,6 +138,9 @@ private:
     std::thread thread_;
     std::mutex pauseMutex_;
     std::condition_variable wakeUp_;
+    std::atomic<bool> folderNotifications_{true};
+    // Made by startThread() and gone after the thread is joined; null while the watcher polls.
+    std::unique_ptr<FolderNotifier> notifier_;
 
     // Watcher thread only. A file that could not be deleted, or not opened, is not handled again while
     // it stays as it was.

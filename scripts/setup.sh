@@ -6,6 +6,7 @@ packages=(
   cmake g++ make clang clang-format libclang-rt-dev
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-image-formats-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
+  libuv1-dev pkgconf
   util-linux
 )
 

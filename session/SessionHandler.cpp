@@ -4,8 +4,6 @@
 #include <system_error>
 #include <variant>
 
-#include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
-#include "Sources/AddOn/OrthoPhotoGui/MenuHelpers.hpp"
 #include "diagnostics/DebugSingleton.hpp"
 #include "session/ElementCommands.hpp"
 #include "settings/SettingKeys.hpp"
@@ -27,11 +25,6 @@ void guarded(const char* exceptionMessage, Handling handling) {
     }
 }
 
-bool paletteListsRow(const std::string& uuid) {
-    KorvexPalette* palette = KorvexPalette::GetInstance();
-    return palette != nullptr && palette->containsRow(uuid);
-}
-
 // Only a stored true counts: a value of another type that the settings file left there reads false.
 bool deleteOnSorvaneDelete() {
     const krx::SettingValue value = _krxsettings_.value(krx::settingkeys::kDeleteOrthophotoOnSorvaneDelete);
@@ -41,7 +34,7 @@ bool deleteOnSorvaneDelete() {
 
 }  // namespace
 
-SessionHandler::SessionHandler() {
+SessionHandler::SessionHandler(krx::session::SessionSurface& surface) : surface_(surface) {
     log() << "SessionHandler" << std::endl;
 }
 
@@ -49,7 +42,7 @@ SessionHandler::~SessionHandler() {
     try {
         log() << "~SessionHandler"
               << " Start" << std::endl;
-        disableMenu();
+        surface_.disableMenu();
         stopGuiUpdaterThread();
         elementInterface.reset();
         log() << "~SessionHandler"
@@ -61,17 +54,16 @@ SessionHandler::~SessionHandler() {
 void SessionHandler::setSessionIsActive(bool isActive) {
     active = isActive;
     if (!isActive) {
-        disableMenu();
+        surface_.disableMenu();
         return;
     }
     if (listenerThread.joinable()) {
         // Two listeners would share one flag and one member; the running session ends first.
         stopGuiUpdaterThread();
     }
-    if (!KorvexPalette::HasInstance()) {
-        KorvexPalette::CreateInstance();
-    }
+    rows_ = &surface_.openRows();
     elementInterface = std::make_unique<krx::ElementInterface>();
+    elementInterface->parser()->setFolderNotifications(folderNotifications_);
     elementInterface->startSorvaneXmlParserThread();
     stopRequested = false;
     try {
@@ -79,7 +71,7 @@ void SessionHandler::setSessionIsActive(bool isActive) {
     } catch (const std::system_error& error) {
         log() << "Starting the listener thread failed: " << error.what() << std::endl;
     }
-    enableMenu();
+    surface_.enableMenu();
 }
 
 void SessionHandler::toggleListen4HeightPoints() {
@@ -91,12 +83,16 @@ void SessionHandler::toggleListen4Viewport() {
 }
 
 void SessionHandler::stopGuiUpdaterThread() {
+    // The watcher first: a file it took after this point would have its elements discarded below.
+    if (elementInterface) {
+        elementInterface->stopSorvaneXmlParserThread();
+    }
     stopRequested = true;
     if (elementInterface) {
         elementInterface->elements()->wakeWaiters();
     }
     log() << "Stop thread - sleep 100ms" << std::endl;
-    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMilliseconds));
+    std::this_thread::sleep_for(std::chrono::milliseconds(kStopPauseMilliseconds));
     if (listenerThread.joinable()) {
         try {
             listenerThread.join();
@@ -114,41 +110,43 @@ void SessionHandler::stopGuiUpdaterThread() {
 }
 
 void SessionHandler::newElementsListenerThread() {
-    try {
-        krx::Elements* queue = elements();
-        while (queue != nullptr && !stopRequested) {
-            bool stopped = false;
-            while (std::unique_ptr<krx::Element> element = queue->getElement()) {
-                handleElement(*element);
-                element.reset();
-                elementHandled();
-                if (stopRequested) {
-                    // What is still queued goes with the interface object.
-                    stopped = true;
-                    break;
-                }
-            }
-            if (stopped || stopRequested) {
+    krx::Elements* queue = elements();
+    while (queue != nullptr && !stopRequested) {
+        // Whatever escapes the elements' own guards (running out of memory while taking one, say) is
+        // logged, and the listener goes on: it must not end while the session stays active.
+        try {
+            if (!drain(*queue)) {
                 break;
             }
-            pause(*queue);
-            if (!elementInterface) {
-                break;
+            queue->waitForElement(stopRequested);
+            listenerWoke();
+        } catch (...) {
+            try {
+                log() << "The listener failed, going on" << std::endl;
+            } catch (...) {
             }
+            // Not at full speed if the failure repeats.
+            std::this_thread::sleep_for(std::chrono::milliseconds(kFailurePauseMilliseconds));
         }
+    }
+    try {
         log() << "Exit running thread: " << stopRequested.load() << std::endl;
     } catch (...) {
-        // Nothing may end the process from this thread; a failing log has nowhere to report to.
+        // A failing log has nowhere to report to.
     }
 }
 
-void SessionHandler::pause(krx::Elements& queue) {
-    const std::chrono::milliseconds length(kPauseMilliseconds);
-    if (wakeOnNewElements_) {
-        queue.waitForElement(length, stopRequested);
-    } else {
-        std::this_thread::sleep_for(length);
+bool SessionHandler::drain(krx::Elements& queue) {
+    while (std::unique_ptr<krx::Element> element = queue.getElement()) {
+        handleElement(*element);
+        element.reset();
+        elementHandled();
+        if (stopRequested) {
+            // What is still queued goes with the interface object.
+            return false;
+        }
     }
+    return !stopRequested;
 }
 
 void SessionHandler::handleElement(const krx::Element& element) {
@@ -160,15 +158,11 @@ void SessionHandler::handleElement(const krx::Element& element) {
             }
         });
     } else if (const auto* merger = std::get_if<krx::Merger>(&element)) {
-        guarded("Try catch adding merger", [&] {
-            if (KorvexPalette* palette = KorvexPalette::GetInstance()) {
-                palette->addNewMerger(*merger);
-            }
-        });
+        guarded("Try catch adding merger", [&] { rows_->addNewMerger(*merger); });
     } else if (const auto* ticket = std::get_if<krx::Ticket>(&element)) {
         guarded("Try catch removing section ticket", [&] {
             if (ticket->status() == krx::Ticket::REMOVE && deleteOnSorvaneDelete() &&
-                paletteListsRow(ticket->UUID())) {
+                rows_->containsRow(ticket->UUID())) {
                 krx::session::postRowRemoval(ticket->UUID());
             }
         });
@@ -177,7 +171,7 @@ void SessionHandler::handleElement(const krx::Element& element) {
             guarded("Try catch adding section", [&] { krx::session::postNewRow(*section); });
         } else {
             guarded("Try catch removing section", [&] {
-                if (paletteListsRow(section->UUID())) {
+                if (rows_->containsRow(section->UUID())) {
                     krx::session::postRowRemoval(section->UUID());
                 }
             });

@@ -7,6 +7,7 @@
 #include "interchange/Element.hpp"
 #include "interchange/Elements.hpp"
 #include "interface-reader/ElementInterface.hpp"
+#include "session/SessionSurface.hpp"
 
 // The live link to Sorvane. While the session runs, the interface object's watcher fills the queue
 // from the interface file, and the listener thread takes each element and turns it into work for
@@ -15,11 +16,13 @@
 // The listener never touches the model or the dialog toolkit itself.
 //
 // Threads: every public operation runs on the main thread, except newElementsListenerThread(),
-// which is the listener's body. The listener reads elementInterface, which the main thread changes
-// only while no listener runs; the switches and the stop flag are atomic.
+// which is the listener's body. The listener reads elementInterface and the rows, which the main
+// thread changes only while no listener runs; the switches and the stop flag are atomic. Both
+// threads sleep until there is work: the watcher on the folder, the listener on the queue.
 class SessionHandler {
 public:
-    SessionHandler();
+    // The surface stands for the palette and the menu; it must outlive the handler.
+    explicit SessionHandler(krx::session::SessionSurface& surface);
     // Disables the menu and stops the session.
     virtual ~SessionHandler();
 
@@ -37,37 +40,50 @@ public:
     bool listensForHeightPoints() const { return listen4HeightPoints.load(); }
     bool listensForViewport() const { return listen4Viewport.load(); }
 
-    // Ends the listener after the element in hand, then the watcher; what is still queued is
-    // discarded. Both switches are off afterwards.
+    // Ends the watcher first, so that no interface file is taken whose elements would then be
+    // discarded (a file that arrives meanwhile stays for the next start), then the listener after
+    // the element in hand; what is still queued is discarded. Both switches are off afterwards.
     void stopGuiUpdaterThread();
 
-    // The listener: drains the queue, then pauses, until a stop is requested.
+    // The listener: drains the queue, then sleeps until an element is queued, until a stop is
+    // requested.
     void newElementsListenerThread();
 
     // The queue of the running session, or null.
     krx::Elements* elements() const { return elementInterface ? elementInterface->elements() : nullptr; }
+    // The watcher of the running session, or null.
+    krx::SorvaneXMLFileParser* watcher() const {
+        return elementInterface ? elementInterface->parser() : nullptr;
+    }
 
-    // Whether the listener's pause ends as soon as an element is queued (the default) or always
-    // lasts its full length, the slower way kept to measure the difference. Set while no session runs.
-    void setWakeOnNewElements(bool wake) { wakeOnNewElements_ = wake; }
+    // Whether the watchers of the sessions started from now on sleep on the folder (the default) or
+    // poll it, the old way, kept to measure the difference.
+    void setFolderNotifications(bool on) { folderNotifications_ = on; }
 
-    static constexpr int kPauseMilliseconds = 100;
+    static constexpr int kStopPauseMilliseconds = 100;
+    static constexpr int kFailurePauseMilliseconds = 10;
 
 protected:
-    // Called on the listener thread after each element, handled or dropped. A seam for tests that
-    // must hold the listener between two elements.
+    // Called on the listener thread after each element, handled or dropped, outside the element's
+    // own guard. A seam for tests that must hold the listener between two elements.
     virtual void elementHandled() {}
+    // Called on the listener thread each time it wakes from its sleep on the queue. A seam for tests
+    // that count the wake-ups.
+    virtual void listenerWoke() {}
     bool stopIsRequested() const { return stopRequested.load(); }
 
 private:
     void handleElement(const krx::Element& element);
-    void pause(krx::Elements& queue);
+    // Handles what is queued; false once a stop is requested.
+    bool drain(krx::Elements& queue);
 
+    krx::session::SessionSurface& surface_;
+    krx::session::SessionRows* rows_ = nullptr;
     std::unique_ptr<krx::ElementInterface> elementInterface;
     std::thread listenerThread;
     std::atomic<bool> stopRequested{false};
     bool active = false;
     std::atomic<bool> listen4HeightPoints{false};
     std::atomic<bool> listen4Viewport{false};
-    std::atomic<bool> wakeOnNewElements_{true};
+    bool folderNotifications_ = true;
 };

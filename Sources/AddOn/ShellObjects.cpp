@@ -14,6 +14,7 @@
 #include "Sources/AddOn/AddOnShell.hpp"
 #include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
 #include "Sources/AddOn/OrthoPhotoGui/LayerObserver.hpp"
+#include "Sources/AddOn/OrthoPhotoGui/PaletteSessionSurface.hpp"
 #include "diagnostics/DebugSingleton.hpp"
 #include "session/SessionHandler.hpp"
 
@@ -31,6 +32,8 @@ public:
         KorvexPalette::DeleteInstance();
     }
 
+    // Before the session, which uses it until its destructor has run.
+    PaletteSessionSurface sessionSurface;
     std::unique_ptr<LayerObserver> observer;
     std::unique_ptr<SessionHandler> session;
 };
@@ -49,7 +52,7 @@ namespace krx::shell {
 SessionHandler& sessionHandler() {
     ShellObjects& objects = shellObjects();
     if (!objects.session) {
-        objects.session = std::make_unique<SessionHandler>();
+        objects.session = std::make_unique<SessionHandler>(objects.sessionSurface);
     }
     return *objects.session;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
+#include "Sources/AddOn/OrthoPhotoGui/PaletteSessionSurface.hpp"
 #include "bench/support/BenchEnvironment.hpp"
 #include "bench/support/IdleCpu.hpp"
 #include "bench/support/Latencies.hpp"
@@ -88,7 +89,7 @@ GSErrCode initializeBenchAddOn() {
 // A fresh host with the add-on attached, and a running session listening for points and cameras.
 class LiveSession {
 public:
-    explicit LiveSession(bool earlyWake) {
+    explicit LiveSession(bool folderNotifications) {
         if (_krxsettings_.numberValue(krx::settingkeys::kInterfaceFileCheckTimerMS) != 10) {
             throw std::runtime_error("the poll period is not the default 10 ms");
         }
@@ -102,7 +103,7 @@ public:
         if (host().attachAddOn(addOn, &error) <= 0) {
             throw std::runtime_error("cannot attach the add-on: " + error);
         }
-        session_.setWakeOnNewElements(earlyWake);
+        session_.setFolderNotifications(folderNotifications);
         session_.setSessionIsActive(true);
         session_.toggleListen4HeightPoints();
         session_.toggleListen4Viewport();
@@ -119,7 +120,8 @@ public:
     static krx::sim::Host& host() { return krx::sim::Host::instance(); }
 
 private:
-    SessionHandler session_;
+    PaletteSessionSurface surface_;
+    SessionHandler session_{surface_};
 };
 
 std::string interfaceFile() {

@@ -157,6 +157,8 @@ TEST_F(InterfaceFileWatcherTest, EachFileIsOneBatch) {
 
 TEST_F(InterfaceFileWatcherTest, WriterInTwoPartsDeliversTheBatchWholeOnce) {
     const std::string content = batchOf({"p1", "p2", "p3"});
+    // The looks themselves are under test, many of them: polled, not left to the folder's notifications.
+    watcher_->setFolderNotifications(false);
     watcher_->startThread();
     {
         std::ofstream out(path_, std::ios::binary);
@@ -435,6 +437,8 @@ TEST_F(InterfaceFileWatcherTest, UndeletableFileIsProcessedOnceUntilItChanges) {
         }
     } guard{release};
 
+    // The looks themselves are under test, many of them: polled, not left to the folder's notifications.
+    watcher_->setFolderNotifications(false);
     watcher_->startThread();
     ASSERT_TRUE(receivedCount(1));
     // What must not happen is another read of the unchanged file.
@@ -457,6 +461,8 @@ TEST_F(InterfaceFileWatcherTest, UndeletableFileIsProcessedOnceUntilItChanges) {
 TEST_F(InterfaceFileWatcherTest, SomethingElseThanAFileIsNotOpened) {
     // Opening a pipe would block the watcher, and with it stopThread().
     ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+    // The looks themselves are under test, many of them: polled, not left to the folder's notifications.
+    watcher_->setFolderNotifications(false);
     watcher_->startThread();
     ASSERT_TRUE(waitUntil([&] { return logged("Error while reading file!"); }));
     ASSERT_TRUE(watcher_->lookedAgain());

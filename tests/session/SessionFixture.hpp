@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
+#include "Sources/AddOn/OrthoPhotoGui/PaletteSessionSurface.hpp"
 #include "Sources/AddOn/OrthoPhotoGui/RowCommands.hpp"
 #include "diagnostics/DebugSingleton.hpp"
 #include "host/api/ACAPinc.hpp"
@@ -204,7 +205,7 @@ protected:
 
     SessionHandler& startSession() {
         if (!session_) {
-            session_ = std::make_unique<SessionHandler>();
+            session_ = std::make_unique<SessionHandler>(surface_);
         }
         session_->setSessionIsActive(true);
         return *session_;
@@ -315,6 +316,7 @@ protected:
         return static_cast<std::size_t>(std::count(from, lines.end(), line));
     }
 
+    PaletteSessionSurface surface_;
     std::unique_ptr<SessionHandler> session_;
     std::unique_ptr<krx::DebugSingleton::ScopedInstance> log_;
     int markers_ = 0;

@@ -249,6 +249,7 @@ TEST_F(SessionHandlerTest, TheLaterMergerOfAParentIsKept) {
 // A session whose listener can be held after its first element until a stop is requested.
 class HeldSession : public SessionHandler {
 public:
+    using SessionHandler::SessionHandler;
     std::atomic<bool> holding{false};
 
 protected:
@@ -268,7 +269,7 @@ private:
 // A stop ends the listener after the element in hand: the rest of the queue is discarded, and both
 // switches are off.
 TEST_F(SessionHandlerTest, AStopWithElementsQueuedEndsAfterTheElementInHand) {
-    auto held = std::make_unique<HeldSession>();
+    auto held = std::make_unique<HeldSession>(surface_);
     HeldSession& session = *held;
     session_ = std::move(held);
     session.toggleListen4HeightPoints();
@@ -296,7 +297,7 @@ TEST_F(SessionHandlerTest, AStopWithElementsQueuedEndsAfterTheElementInHand) {
 }
 
 TEST_F(SessionHandlerTest, StoppingAHandlerThatNeverRanOnlyLogs) {
-    session_ = std::make_unique<SessionHandler>();
+    session_ = std::make_unique<SessionHandler>(surface_);
     session_->stopGuiUpdaterThread();
     session_.reset();
     const std::vector<std::string> expected = {

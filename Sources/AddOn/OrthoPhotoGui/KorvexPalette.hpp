@@ -13,6 +13,7 @@
 #include "host/dg/DG.hpp"
 #include "interchange/Merger.hpp"
 #include "interchange/Section.hpp"
+#include "session/SessionSurface.hpp"
 
 class LayerObserver;
 
@@ -29,7 +30,8 @@ class KorvexPalette : public DG::Palette,
                       public DG::PanelObserver,
                       public DG::ListBoxObserver,
                       public DG::ButtonItemObserver,
-                      public DG::CompoundItemObserver {
+                      public DG::CompoundItemObserver,
+                      public krx::session::SessionRows {
     friend class LayerObserver;
 
 public:
@@ -61,9 +63,9 @@ public:
     void removeRow(krx::Section section, bool removeFromList, bool deleteSection, bool deleteWorksheet);
     void removeRow(const std::string& uuid, bool removeFromList, bool deleteSection, bool deleteWorksheet);
     // Any thread.
-    bool containsRow(const std::string& uuid);
+    bool containsRow(const std::string& uuid) override;
     // Any thread: the merger replaces the one stored for its parent section.
-    void addNewMerger(const krx::Merger& merger);
+    void addNewMerger(const krx::Merger& merger) override;
     // Sorts the rows by one column, reversing the order on each further click on the same column.
     void SortListBy(TabId tab);
     // Refills the list from the rows, drawn once; nothing stays selected.

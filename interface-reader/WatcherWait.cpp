@@ -1,0 +1,42 @@
+// The watcher thread's sleep between two looks at the interface file.
+
+#include "interface-reader/FolderNotifier.hpp"
+#include "interface-reader/SorvaneXMLFileParser.hpp"
+
+#include <algorithm>
+#include <chrono>
+
+namespace krx {
+
+bool SorvaneXMLFileParser::waitForNextLook(int period) {
+    using Clock = std::chrono::steady_clock;
+    const auto polled = [&] { return period <= 0 || pause(period); };
+    if (!notifier_) {
+        return polled();
+    }
+    // Notifications can be lost; this look comes whatever the folder says.
+    const auto safetyLook = Clock::now() + std::chrono::milliseconds(std::max(period, kSafetyLookMS));
+    while (!stopRequested_) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(safetyLook - Clock::now());
+        if (left.count() <= 0) {
+            return true;
+        }
+        switch (notifier_->wait(left)) {
+            case FolderNotifier::Wake::Changed:
+                if (folderChangeArrived()) {
+                    return !stopRequested_;
+                }
+                break;
+            case FolderNotifier::Wake::Rearmed:
+            case FolderNotifier::Wake::TimedOut:
+                return !stopRequested_;
+            case FolderNotifier::Wake::Woken:
+                break;
+            case FolderNotifier::Wake::Unwatched:
+                return polled();
+        }
+    }
+    return false;
+}
+
+}  // namespace krx
