@@ -70,7 +70,7 @@ void createSectionElement(const krx::Section* section, int layer, API_ElemTypeID
     API_SectionElemType& fields = type == API_ElevationID ? element.elevation : element.cutPlane;
     element.header.layer = layer;
     krx::copyToTextField(fields.refId, GS::UniString(kReferenceId));
-    krx::copyToTextField(fields.name, GS::UniString(section->name()));
+    krx::copyToTextField(fields.name, krx::fromUtf8(section->name()));
     marker.subElem.object.field152 = 0;
 
     const krx::Point3d px = section->controlPX();

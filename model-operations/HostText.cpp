@@ -34,4 +34,8 @@ std::string toUtf8(const GS::UniString& text) {
     return text.ToCStr(GS::CC_UTF8).str();
 }
 
+GS::UniString fromUtf8(const std::string& bytes) {
+    return GS::UniString(bytes, GS::CC_UTF8);
+}
+
 }  // namespace krx

@@ -19,7 +19,9 @@ GS::UniString fitToTextField(const GS::UniString& text, USize capacity = kHostTe
 // Copies `text`, cut as above, into the field and terminates it.
 void copyToTextField(GS::UniChar* field, const GS::UniString& text, USize capacity = kHostTextFieldCapacity);
 
-// A host string as the add-on's UTF-8 bytes, for the log.
+// The add-on's texts are UTF-8 bytes (section names, paths, translations); the host's default
+// character code is not UTF-8, so every conversion names it through these two.
 std::string toUtf8(const GS::UniString& text);
+GS::UniString fromUtf8(const std::string& bytes);
 
 }  // namespace krx

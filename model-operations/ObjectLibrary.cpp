@@ -35,7 +35,7 @@ GSErrCode addKorvexLibrary() {
     if (pluginPath.empty()) {
         return krx::kNoPlugInPath;
     }
-    GS::UniString libraryFolder(pluginPath + "Korvex Library");
+    GS::UniString libraryFolder = krx::fromUtf8(pluginPath + "Korvex Library");
 
     GS::Array<API_LibraryInfo> libraries;
     GSErrCode err = ACAPI_Environment(APIEnv_GetLibrariesID, &libraries);

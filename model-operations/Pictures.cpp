@@ -68,7 +68,7 @@ API_Guid Do_CreatePicture(const krx::Tile& tile, int layer) {
     }
     element.header.layer = layer;
 
-    const IO::Location location(GS::UniString(tile.filePath));
+    const IO::Location location(krx::fromUtf8(tile.filePath));
     UInt32 width = 0;
     UInt32 height = 0;
     err = GX::ImageBase::GetFileInfo(location, &width, &height);
@@ -88,7 +88,7 @@ API_Guid Do_CreatePicture(const krx::Tile& tile, int layer) {
     picture.destBox.yMax = tile.projectedRightUpper.y();
     picture.field212 = 6;
     picture.field216 = 5;
-    krx::copyToTextField(picture.pictName, GS::UniString(krx::pictureNameOf(tile.filePath)));
+    krx::copyToTextField(picture.pictName, krx::fromUtf8(krx::pictureNameOf(tile.filePath)));
 
     API_ElementMemo memo{};
     memo.pictHdl = readWholeFile(location);

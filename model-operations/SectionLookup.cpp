@@ -105,7 +105,7 @@ bool elementIsDuplicate(const krx::Section* section) {
     }
 
     bool found = false;
-    forEachWorksheetWithReference(krx::worksheetReferenceId(GS::UniString(section->name())),
+    forEachWorksheetWithReference(krx::worksheetReferenceId(krx::fromUtf8(section->name())),
                                   [&](const API_DatabaseInfo&) { return found = true; });
     return found;
 }

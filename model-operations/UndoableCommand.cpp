@@ -1,10 +1,10 @@
 #include "model-operations/UndoableCommand.hpp"
 
 #include "host/api/Undo.hpp"
-#include "host/api/UniString.hpp"
+#include "model-operations/HostText.hpp"
 
 GSErrCode callUndoable(const char* undoName, const std::function<GSErrCode()>& change) {
-    return ACAPI_CallUndoableCommand(GS::UniString(undoName), [&change]() -> GSErrCode {
+    return ACAPI_CallUndoableCommand(krx::fromUtf8(undoName), [&change]() -> GSErrCode {
         try {
             return change();
         } catch (...) {

@@ -20,7 +20,7 @@ API_DatabaseUnId createNewWorksheet(const krx::Section* section, const GS::UniSt
     API_DatabaseInfo info{};
     info.typeID = APIWind_WorksheetID;
     krx::copyToTextField(info.name, name, API_DatabaseTextCapacity);
-    krx::copyToTextField(info.ref, krx::worksheetReferenceId(GS::UniString(section->name())),
+    krx::copyToTextField(info.ref, krx::worksheetReferenceId(krx::fromUtf8(section->name())),
                          API_DatabaseTextCapacity);
     GSErrCode err = ACAPI_Database(APIDb_NewDatabaseID, &info);
     if (err != NoError) {

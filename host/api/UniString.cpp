@@ -86,8 +86,11 @@ std::string toUtf8(const char16_t* text, std::size_t length) {
     return out;
 }
 
+// The default code is a one-byte code page: the host's reference does not say which code it is, so
+// it is taken to be one that UTF-8 texts do not survive, and a text of anything but plain ASCII must
+// name its code.
 std::u16string convertIn(const char* bytes, std::size_t length, GSCharCode charCode) {
-    if (charCode == CC_Latin1) {
+    if (charCode != CC_UTF8) {
         std::u16string out;
         for (std::size_t i = 0; i < length; ++i) {
             out.push_back(static_cast<unsigned char>(bytes[i]));
@@ -98,7 +101,7 @@ std::u16string convertIn(const char* bytes, std::size_t length, GSCharCode charC
 }
 
 std::string convertOut(const char16_t* text, std::size_t length, GSCharCode charCode) {
-    if (charCode == CC_Latin1) {
+    if (charCode != CC_UTF8) {
         std::string out;
         for (std::size_t i = 0; i < length; ++i) {
             out.push_back(text[i] < 0x100 ? static_cast<char>(text[i]) : '?');

@@ -10,8 +10,8 @@ namespace GS {
 
 using UniChar = char16_t;
 
-// Character codes for conversions between byte strings and host strings. The host's default is
-// UTF-8, the encoding of every byte string of the add-on.
+// Character codes for conversions between byte strings and host strings. CC_Default is a one-byte
+// code (each byte one character, as Latin-1): a caller with UTF-8 bytes names CC_UTF8.
 enum GSCharCode { CC_Default = 0, CC_UTF8 = 1, CC_Latin1 = 2 };
 
 enum CaseComparison { CaseSensitive, CaseInsensitive };

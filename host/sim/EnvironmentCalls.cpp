@@ -131,7 +131,7 @@ GSErrCode environment(HostState& s, API_EnvironmentID code, void* par1, void* pa
                 return APIERR_BADPARS;
             }
             std::error_code ec;
-            if (!std::filesystem::is_directory(path.ToCStr().str(), ec)) {
+            if (!std::filesystem::is_directory(path.ToCStr(GS::CC_UTF8).str(), ec)) {
                 return APIERR_BADPARS;  // a library is a folder that exists
             }
             project.libraries.push_back(path);

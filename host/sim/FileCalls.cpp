@@ -13,7 +13,7 @@ namespace {
 std::string pathOf(const IO::Location& location) {
     GS::UniString path;
     location.ToPath(&path);
-    return path.ToCStr().str();
+    return path.ToCStr(GS::CC_UTF8).str();
 }
 
 }  // namespace

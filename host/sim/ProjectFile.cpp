@@ -31,11 +31,11 @@ bool fromRaw(const QJsonValue& value, T* record) {
 }
 
 QString text(const GS::UniString& s) {
-    return QString::fromStdString(s.ToCStr().str());
+    return QString::fromStdU16String(s.ToU16String());
 }
 
 GS::UniString uni(const QJsonValue& v) {
-    return GS::UniString(v.toString().toStdString());
+    return GS::UniString(v.toString().toStdU16String());
 }
 
 QString idText(const API_Guid& guid) {

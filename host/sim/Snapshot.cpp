@@ -11,7 +11,7 @@ namespace krx::sim {
 namespace {
 
 QString text(const GS::UniString& s) {
-    return QString::fromStdString(s.ToCStr().str());
+    return QString::fromStdU16String(s.ToU16String());
 }
 
 QString id(const API_Guid& guid) {

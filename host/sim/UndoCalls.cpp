@@ -120,7 +120,7 @@ std::vector<std::string> Host::undoNames() const {
     std::lock_guard<std::recursive_mutex> lock(state().mutex);
     std::vector<std::string> names;
     for (const UndoEntry& entry : state().undo) {
-        names.push_back(entry.name.ToCStr().str());
+        names.push_back(entry.name.ToCStr(GS::CC_UTF8).str());
     }
     return names;
 }

@@ -24,15 +24,38 @@ TEST(FoundationTypesTest, HashTableAddKeepsTheStoredValueAndPutReplacesIt) {
     EXPECT_THROW(table.Get("b"), std::out_of_range);
 }
 
-TEST(FoundationTypesTest, UniStringConvertsUtf8BothWaysAndComparesIgnoringCase) {
-    const GS::UniString text("Łódź Straße 𝄞");
+TEST(FoundationTypesTest, UniStringConvertsByTheCodeItIsGivenAndComparesIgnoringCase) {
+    const GS::UniString text("Łódź Straße 𝄞", GS::CC_UTF8);
     EXPECT_EQ(text.GetLength(), 14u);  // the clef is a surrogate pair
-    EXPECT_STREQ(text.ToCStr().Get(), "Łódź Straße 𝄞");
-    EXPECT_EQ(GS::UniString("ŁÓDŹ").Compare("łódź", GS::CaseInsensitive), 0);
+    EXPECT_STREQ(text.ToCStr(GS::CC_UTF8).Get(), "Łódź Straße 𝄞");
+    // The default code holds one byte a character: UTF-8 bytes that do not name their code become a
+    // character each, and a character the code cannot hold comes back as '?'.
+    struct Case {
+        const char* what;
+        GS::UniString text;
+        std::u16string units;
+        std::string defaultBytes;
+    };
+    const Case cases[] = {
+        {"UTF-8 bytes by default", GS::UniString("ß"), u"\u00C3\u009F", "\xC3\x9F"},
+        {"one byte by default", GS::UniString("\xDF"), u"ß", "\xDF"},
+        {"beyond one byte", GS::UniString(u"Łódź"), u"Łódź",
+         "?\xF3"
+         "d?"},
+        {"the same in Latin-1", GS::UniString("\xDF", GS::CC_Latin1), u"ß", "\xDF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.text.ToU16String(), c.units);
+        EXPECT_EQ(c.text.ToCStr().str(), c.defaultBytes);
+    }
+    EXPECT_EQ(
+        GS::UniString("ŁÓDŹ", GS::CC_UTF8).Compare(GS::UniString("łódź", GS::CC_UTF8), GS::CaseInsensitive),
+        0);
     EXPECT_LT(GS::UniString("apple").Compare("Banana", GS::CaseInsensitive), 0);
     EXPECT_GT(GS::UniString("apple").Compare("Banana"), 0);
     // Broken UTF-8 becomes replacement characters instead of being dropped or overread.
-    EXPECT_EQ(GS::UniString("a\xC3").GetLength(), 2u);
+    EXPECT_EQ(GS::UniString("a\xC3", GS::CC_UTF8).GetLength(), 2u);
 
     GS::UniString path("C:\\a\\b");
     EXPECT_EQ(path.ReplaceAll(u'\\', u'/'), 2u);

@@ -13,6 +13,7 @@
 #include "host/api/ACAPinc.hpp"
 #include "host/sim/Host.hpp"
 #include "interchange/Section.hpp"
+#include "model-operations/HostText.hpp"
 #include "tests/host/HostFixture.hpp"
 
 namespace krx::test {
@@ -88,7 +89,7 @@ protected:
         return ACAPI_Database(APIDb_ChangeCurrentDatabaseID, &info);
     }
 
-    static std::string text(const GS::UniChar* field) { return GS::UniString(field).ToCStr().str(); }
+    static std::string text(const GS::UniChar* field) { return krx::toUtf8(GS::UniString(field)); }
 
     std::string logText() const {
         std::ifstream file(logPath_, std::ios::binary);

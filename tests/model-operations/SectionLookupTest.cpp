@@ -150,6 +150,21 @@ TEST_F(SectionLookupTest, OnlyATagWrittenHereUpToItsFirstNulCounts) {
     EXPECT_FALSE(elementIsDuplicate(&noUuid));
 }
 
+TEST_F(SectionLookupTest, AWorksheetIsFoundAgainByASectionNameBeyondAscii) {
+    for (const char* name : {"Halle Süd", "Łąka północna"}) {
+        SCOPED_TRACE(name);
+        resetHost();
+        const API_DatabaseUnId worksheet = worksheetFor(section(name, kUuid));
+        ASSERT_EQ(krx::toUtf8(host().project().database(worksheet)->ref), name);
+
+        // Another UUID: only the worksheet's reference ID can make it a duplicate.
+        const krx::Section again = section(name, kOther);
+        EXPECT_TRUE(elementIsDuplicate(&again));
+        EXPECT_TRUE(DeleteWorkSheet(krx::fromUtf8(name)));
+        EXPECT_FALSE(exists(worksheet));
+    }
+}
+
 TEST_F(SectionLookupTest, ARenamedSectionIsFoundByItsTagButItsWorksheetIsNot) {
     const krx::Section before = section("Old name", kUuid);
     const API_Guid cutPlane = imported(API_CutPlaneID, before);
@@ -157,7 +172,7 @@ TEST_F(SectionLookupTest, ARenamedSectionIsFoundByItsTagButItsWorksheetIsNot) {
     const krx::Section renamed = section("New name", kUuid);
 
     EXPECT_TRUE(elementIsDuplicate(&renamed));
-    EXPECT_TRUE(DeleteWorkSheet(GS::UniString(renamed.name())));
+    EXPECT_TRUE(DeleteWorkSheet(krx::fromUtf8(renamed.name())));
     EXPECT_TRUE(exists(worksheet));
     EXPECT_TRUE(DeleteSection(&renamed));
     EXPECT_FALSE(exists(cutPlane));
@@ -225,7 +240,7 @@ TEST_F(SectionLookupTest, ALayoutHasNoSectionToDeleteButItsWorksheetIsFound) {
     EXPECT_EQ(projectState(), before);
 
     EXPECT_TRUE(elementIsDuplicate(&layout));
-    EXPECT_TRUE(DeleteWorkSheet(GS::UniString(layout.name())));
+    EXPECT_TRUE(DeleteWorkSheet(krx::fromUtf8(layout.name())));
     EXPECT_FALSE(exists(sheet));
 }
 
@@ -233,7 +248,7 @@ TEST_F(SectionLookupTest, ALongNameFindsTheWorksheetThatCarriesItsFirst255Charac
     const krx::Section s = section(std::string(254, 'n') + "\xF0\x9F\x8C\x8D" + std::string(40, 'm'), kOther);
     const API_DatabaseUnId sheet = worksheetFor(s);
     EXPECT_TRUE(elementIsDuplicate(&s));
-    EXPECT_TRUE(DeleteWorkSheet(GS::UniString(s.name())));
+    EXPECT_TRUE(DeleteWorkSheet(krx::fromUtf8(s.name())));
     EXPECT_FALSE(exists(sheet));
 }
 

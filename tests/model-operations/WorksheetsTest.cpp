@@ -17,13 +17,13 @@ protected:
 
 TEST_F(WorksheetsTest, TheWorksheetIsNamedReferencedAndOpened) {
     const krx::Section s = section("Section 7 – Nord", "{U}");
-    const API_DatabaseUnId id = createNewWorksheet(&s, GS::UniString("color 100% ok"));
+    const API_DatabaseUnId id = createNewWorksheet(&s, krx::fromUtf8("color 100% ok"));
 
     ASSERT_EQ(worksheets(), std::vector<API_DatabaseUnId>{id});
     const krx::sim::DatabaseRecord* db = host().project().database(id);
     ASSERT_NE(db, nullptr);
-    EXPECT_EQ(db->name.ToCStr().str(), "color 100% ok");
-    EXPECT_EQ(db->ref.ToCStr().str(), "Section 7 – Nord");
+    EXPECT_EQ(krx::toUtf8(db->name), "color 100% ok");
+    EXPECT_EQ(krx::toUtf8(db->ref), "Section 7 – Nord");
     EXPECT_EQ(host().project().currentWindow.type, APIWind_WorksheetID);
     EXPECT_EQ(host().project().currentWindow.id, id);
     EXPECT_EQ(host().project().currentDatabase, id);
@@ -48,11 +48,11 @@ TEST_F(WorksheetsTest, NameAndReferenceIdAreCutTo255CharactersByWholeCharacters)
         SCOPED_TRACE(c.what);
         resetHost();
         const krx::Section s = section(c.sectionName, "{U}");
-        const API_DatabaseUnId id = createNewWorksheet(&s, GS::UniString(c.sectionName));
+        const API_DatabaseUnId id = createNewWorksheet(&s, krx::fromUtf8(c.sectionName));
         const krx::sim::DatabaseRecord* db = host().project().database(id);
         ASSERT_NE(db, nullptr);
-        EXPECT_EQ(db->ref.ToCStr().str(), c.storedRef);
-        EXPECT_EQ(db->name.ToCStr().str(), c.storedRef);
+        EXPECT_EQ(krx::toUtf8(db->ref), c.storedRef);
+        EXPECT_EQ(krx::toUtf8(db->name), c.storedRef);
     }
 }
 

@@ -2,6 +2,7 @@
 // and empties and hides the palette; the texts, and the palette's, follow the user's language.
 
 #include "Sources/AddOn/OrthoPhotoGui/MenuHelpers.hpp"
+#include "model-operations/HostText.hpp"
 #include "tests/palette/PaletteFixture.hpp"
 #include "translation/TranslatorProxy.hpp"
 
@@ -65,24 +66,46 @@ TEST_F(MenuHelpers, DisablingEmptiesAndHidesThePaletteAndLeavesEveryItemDisabled
 }
 
 TEST_F(MenuHelpers, TheMenuAndThePaletteSpeakTheLoadedLanguage) {
-    ASSERT_TRUE(_krxtranslator_.loadTranslation("Lumivo_de", KRX_PALETTE_TEST_TRANSLATIONS));
-    translateMenu();
-    const std::pair<Int16, const char*> texts[] = {{ID_MENU_RECEIVE_3D_POINTS, "3D-Punkte empfangen"},
-                                                   {ID_MENU_ORTHOPHOTOS_WINDOW, "Orthofoto-Fenster"},
-                                                   {ID_MENU_RECEIVE_VIEWPORT, "Kameraansicht empfangen"},
-                                                   {ID_MENU_SETTINGS, "Einstellungen"},
-                                                   {ID_MENU_INFO, "Info"}};
-    for (const auto& [menu, text] : texts) {
-        EXPECT_EQ(host().menuItem(menu, 1)->text, GS::UniString(text)) << menu;
-    }
+    struct Case {
+        const char* language;
+        std::vector<std::pair<Int16, std::string>> menus;  // the menu is translated once, from English
+        std::string title;
+        std::string shown;        // a text of the palette, letters beyond ASCII where the language has them
+        std::string contextItem;  // an entry of the list's context menu
+    };
+    const Case cases[] = {
+        {"Lumivo_de",
+         {{ID_MENU_RECEIVE_3D_POINTS, "3D-Punkte empfangen"},
+          {ID_MENU_ORTHOPHOTOS_WINDOW, "Orthofoto-Fenster"},
+          {ID_MENU_RECEIVE_VIEWPORT, "Kameraansicht empfangen"},
+          {ID_MENU_SETTINGS, "Einstellungen"},
+          {ID_MENU_INFO, "Info"}},
+         "Korvex Sorvane Orthofotos",
+         "| Elementname ",
+         "[Auswahl aus Liste und Projekt löschen]"},
+        {"Lumivo_pl",
+         {},
+         "Ortofotomapy Korvex Sorvane",
+         "RightText \"Znajdź element\"",
+         "[Usuń zaznaczone z listy]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(_krxtranslator_.loadTranslation(c.language, KRX_PALETTE_TEST_TRANSLATIONS));
+        translateMenu();
+        for (const auto& [menu, text] : c.menus) {
+            EXPECT_EQ(krx::toUtf8(host().menuItem(menu, 1)->text), text) << menu;
+        }
 
-    openPalette();
-    addRows({makeSection("N", "{1}")});
-    EXPECT_EQ(render().substr(0, render().find('\n')), "Palette \"Korvex Sorvane Orthofotos\" 600x320");
-    EXPECT_NE(listLines().front().find("| Elementname "), std::string::npos) << listLines().front();
-    ASSERT_TRUE(driver.openListContextMenu(panel_, KRX_PALETTE_LIST, 1, Driver::chooseNothing()));
-    EXPECT_NE(driver.renderMenus().find("[Auswahl aus der Liste entfernen]"), std::string::npos)
-        << driver.renderMenus();
+        openPalette();
+        addRows({makeSection("N", "{1}")});
+        const std::string shown = render();
+        EXPECT_EQ(shown.substr(0, shown.find('\n')), "Palette \"" + c.title + "\" 600x320");
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+        ASSERT_TRUE(driver.openListContextMenu(panel_, KRX_PALETTE_LIST, 1, Driver::chooseNothing()));
+        EXPECT_NE(driver.renderMenus().find(c.contextItem), std::string::npos) << driver.renderMenus();
+        closePalette();
+    }
 }
 
 }  // namespace

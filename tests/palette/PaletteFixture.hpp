@@ -22,6 +22,7 @@
 #include "host/sim/toolkit/Driver.hpp"
 #include "host/sim/toolkit/PanelModel.hpp"
 #include "host/sim/toolkit/Toolkit.hpp"
+#include "model-operations/HostText.hpp"
 #include "resources/DialogItemIds.hpp"
 #include "resources/ResourceIds.hpp"
 #include "settings/SettingKeys.hpp"
@@ -245,7 +246,7 @@ protected:
         std::vector<std::string> names;
         DG::ListBox list(*palette(), KRX_PALETTE_LIST);
         for (short item = 1; item <= list.GetItemCount(); ++item) {
-            names.push_back(list.GetTabItemText(item, ElementNameTab).ToCStr().str());
+            names.push_back(krx::toUtf8(list.GetTabItemText(item, ElementNameTab)));
         }
         return names;
     }

@@ -9,7 +9,7 @@
 namespace krx::sim::tool {
 
 inline QString qText(const GS::UniString& text) {
-    return QString::fromStdString(text.ToCStr().str());
+    return QString::fromStdU16String(text.ToU16String());
 }
 
 // A GUID without braces, "" for the null GUID.

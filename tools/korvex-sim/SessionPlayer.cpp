@@ -36,7 +36,7 @@ bool SessionPlayer::setUp(QString* reason) {
         project.stories.clear();
         for (const StorySetup& story : setup.stories) {
             project.stories.push_back(
-                {static_cast<Int16>(story.index), story.level, story.name.toStdString()});
+                {static_cast<Int16>(story.index), story.level, GS::UniString(story.name.toStdU16String())});
         }
         project.currentStory = project.story(0) != nullptr ? 0 : project.stories.front().index;
     }

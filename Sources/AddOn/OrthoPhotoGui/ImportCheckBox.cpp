@@ -2,6 +2,7 @@
 
 #include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
 #include "diagnostics/DebugSingleton.hpp"
+#include "model-operations/HostText.hpp"
 #include "model-operations/SectionLookup.hpp"
 #include "settings/SettingKeys.hpp"
 #include "settings/Settings.hpp"
@@ -45,7 +46,7 @@ void KorvexPalette::toggleImportCheckBox(short listItem) {
                                   : startImportProcessWithoutWorksheet(listItem);
         if (!imported) {
             // A row whose import failed stays unmarked and listed, so that it can be tried again.
-            log() << "Import failed, row stays unmarked: " << sortedList_[position].elementName.ToCStr().str()
+            log() << "Import failed, row stays unmarked: " << krx::toUtf8(sortedList_[position].elementName)
                   << std::endl;
             sortedList_[position].imported = false;
             listBox_.SetTabItemIcon(listItem, ImportTab, uncheckedIcon());
@@ -57,7 +58,7 @@ void KorvexPalette::toggleImportCheckBox(short listItem) {
     if (icon == checkedIcon() &&
         _krxsettings_.boolValue(krx::settingkeys::kRemoveOrthophotoFromListAfterImport)) {
         const GS::UniString name = sortedList_[position].elementName;
-        log() << "Remove item: " << listItem << " " << name.ToCStr().str() << std::endl;
+        log() << "Remove item: " << listItem << " " << krx::toUtf8(name) << std::endl;
         if (std::optional<krx::Section> section = sectionNamed(name)) {
             removeRow(std::move(*section), true, false, false);
         }

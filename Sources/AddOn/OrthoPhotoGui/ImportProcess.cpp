@@ -5,6 +5,7 @@
 #include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
 #include "diagnostics/DebugSingleton.hpp"
 #include "model-operations/CutPlanes.hpp"
+#include "model-operations/HostText.hpp"
 #include "model-operations/Pictures.hpp"
 #include "model-operations/Worksheets.hpp"
 #include "settings/SettingKeys.hpp"
@@ -17,7 +18,7 @@ std::ostream& log() {
 }
 
 std::string utf8(const GS::UniString& text) {
-    return text.ToCStr().str();
+    return krx::toUtf8(text);
 }
 
 void switchToFloorPlanDatabase() {
@@ -101,7 +102,7 @@ bool KorvexPalette::prepareImport(short index, ImportJob* job) {
     }
     job->section = std::move(*section);
     job->layer = getLayer(job->row.layerName);
-    const GS::UniString name(job->section.name());
+    const GS::UniString name = krx::fromUtf8(job->section.name());
     job->newSection = GS::UniString("(new) Section - ") + name;
     job->newElevation = GS::UniString("(new) Elevation - ") + name;
     return true;

@@ -4,6 +4,7 @@
 #include "Sources/AddOn/OrthoPhotoGui/MenuHelpers.hpp"
 #include "diagnostics/DebugSingleton.hpp"
 #include "diagnostics/GuardedCall.hpp"
+#include "model-operations/HostText.hpp"
 #include "resources/DialogItemIds.hpp"
 #include "resources/ResourceIds.hpp"
 #include "translation/TranslatorProxy.hpp"
@@ -14,11 +15,11 @@ std::atomic<KorvexPalette*> KorvexPalette::current_{nullptr};
 namespace {
 
 GS::UniString translated(const std::string& english) {
-    return GS::UniString(_krxtranslator_.translate(english));
+    return krx::fromUtf8(_krxtranslator_.translate(english));
 }
 
 GS::UniString translated(const GS::UniString& english) {
-    return translated(english.ToCStr().str());
+    return translated(krx::toUtf8(english));
 }
 
 }  // namespace

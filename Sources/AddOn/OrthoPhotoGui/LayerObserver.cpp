@@ -5,6 +5,7 @@
 #include "diagnostics/GuardedCall.hpp"
 #include "host/api/Registration.hpp"
 #include "host/api/ResourceStrings.hpp"
+#include "model-operations/HostText.hpp"
 #include "resources/ResourceIds.hpp"
 #include "settings/SettingKeys.hpp"
 #include "settings/Settings.hpp"
@@ -26,7 +27,7 @@ LayerObserver::LayerObserver(KorvexPalette* palette) : palette_(palette), contex
         contextMenu_.AddItem(DG::MenuSimpleItem(command));
         GS::UniString text;
         RSGetIndString(&text, ID_CONTEXT_MENU_TEXTS, id, ACAPI_GetOwnResModule());
-        const GS::UniString translated(_krxtranslator_.translate(text.ToCStr().str()));
+        const GS::UniString translated = krx::fromUtf8(_krxtranslator_.translate(krx::toUtf8(text)));
         commands_.Add(command, new DG::CommandDescriptor(command, translated, GS::UniString(), true, false));
     }
 }
@@ -172,7 +173,7 @@ void LayerObserver::UserControlChanged(const DG::UserControlChangeEvent& event) 
         const GS::UniString choice = popUp->GetCurrentItemText();
         for (short item : selected) {
             log() << "Selected item: " << item << " "
-                  << list.GetTabItemText(item, ElementNameTab).ToCStr().str() << std::endl;
+                  << krx::toUtf8(list.GetTabItemText(item, ElementNameTab)) << std::endl;
             if (item < 1 || static_cast<UInt32>(item) > palette_->sortedList_.GetSize()) {
                 continue;
             }

@@ -2,6 +2,7 @@
 
 #include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
 #include "host/api/ACAPinc.hpp"
+#include "model-operations/HostText.hpp"
 #include "resources/ResourceIds.hpp"
 #include "translation/TranslatorProxy.hpp"
 
@@ -63,7 +64,7 @@ void translateMenu() {
         API_MenuItemRef item{menu, 1};
         GS::UniString text;
         ACAPI_Interface(APIIo_GetMenuItemTextID, &item, &text);
-        GS::UniString translatedText(_krxtranslator_.translate(text.ToCStr().str()));
+        GS::UniString translatedText = krx::fromUtf8(_krxtranslator_.translate(krx::toUtf8(text)));
         ACAPI_Interface(APIIo_SetMenuItemTextID, &item, &translatedText);
     }
 }

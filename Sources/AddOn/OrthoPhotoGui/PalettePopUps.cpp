@@ -5,6 +5,7 @@
 
 #include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
 #include "diagnostics/DebugSingleton.hpp"
+#include "model-operations/HostText.hpp"
 #include "settings/SettingKeys.hpp"
 #include "settings/Settings.hpp"
 
@@ -83,7 +84,7 @@ void KorvexPalette::updateRefToPopUp(short listItem) {
     const ListBoxRow row = sortedList_[static_cast<UInt32>(listItem - 1)];
     const std::optional<krx::Section> section = sectionNamed(row.elementName);
     const bool layout = section && section->isLayout();
-    const GS::UniString name(section ? section->name() : std::string());
+    const GS::UniString name = krx::fromUtf8(section ? section->name() : std::string());
     titlesRefilled_.clear();
 
     if (_krxsettings_.boolValue(krx::settingkeys::kCreateWorksheets)) {
@@ -135,7 +136,7 @@ bool KorvexPalette::layerNames(std::vector<GS::UniString>* names, GSErrCode* err
         attribute.header.typeID = API_LayerID;
         attribute.header.index = index;
         if (ACAPI_Attribute_Get(&attribute) == NoError) {
-            sorted.insert(GS::UniString(attribute.header.name));
+            sorted.insert(GS::UniString(attribute.header.name, GS::CC_UTF8));
         }
     }
     names->assign(sorted.begin(), sorted.end());
@@ -183,7 +184,8 @@ API_AttributeIndex KorvexPalette::getLayer(const GS::UniString& name) {
         API_Attribute attribute{};
         attribute.header.typeID = API_LayerID;
         attribute.header.index = index;
-        if (ACAPI_Attribute_Get(&attribute) == NoError && GS::UniString(attribute.header.name) == name) {
+        if (ACAPI_Attribute_Get(&attribute) == NoError &&
+            GS::UniString(attribute.header.name, GS::CC_UTF8) == name) {
             return index;
         }
     }

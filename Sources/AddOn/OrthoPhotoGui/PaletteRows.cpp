@@ -5,11 +5,12 @@
 
 #include "Sources/AddOn/OrthoPhotoGui/ElementSorter.hpp"
 #include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
+#include "model-operations/HostText.hpp"
 #include "settings/SettingKeys.hpp"
 #include "settings/Settings.hpp"
 
 void KorvexPalette::addNewRow(krx::Section section, bool imported) {
-    const GS::UniString key(section.name());
+    const GS::UniString key = krx::fromUtf8(section.name());
     ListBoxRow row;
     row.elementName = key;
     row.sheetName = "layout";

@@ -4,6 +4,7 @@
 
 #include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
 #include "diagnostics/DebugSingleton.hpp"
+#include "model-operations/HostText.hpp"
 #include "model-operations/SectionLookup.hpp"
 
 namespace {
@@ -49,7 +50,7 @@ void KorvexPalette::removeRow(short listItem, bool removeFromList, bool deleteSe
 
 void KorvexPalette::removeRow(krx::Section section, bool removeFromList, bool deleteSection,
                               bool deleteWorksheet) {
-    const GS::UniString key(section.name());
+    const GS::UniString key = krx::fromUtf8(section.name());
     {
         std::lock_guard<std::mutex> lock(tablesMutex_);
         if (!sections_.ContainsKey(key)) {
