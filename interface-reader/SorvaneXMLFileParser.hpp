@@ -117,6 +117,7 @@ private:
     bool pause(int milliseconds);
     // Sleeps until the next look is due; false when a stop was requested.
     bool waitForNextLook(int period);
+    bool sleepOnFolder(int period);
     int pollPeriod() const;
 
     void processInterfaceDocument(const QDomDocument& document);

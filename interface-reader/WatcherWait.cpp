@@ -8,12 +8,21 @@
 
 namespace krx {
 
+// A period of 0 or less makes pause() return at once: a busy poll, as asked for.
 bool SorvaneXMLFileParser::waitForNextLook(int period) {
-    using Clock = std::chrono::steady_clock;
-    const auto polled = [&] { return period <= 0 || pause(period); };
     if (!notifier_) {
-        return polled();
+        return pause(period);
     }
+    // Nothing may leave the thread; a notifier that fails leaves the poll.
+    try {
+        return sleepOnFolder(period);
+    } catch (...) {
+        return pause(period);
+    }
+}
+
+bool SorvaneXMLFileParser::sleepOnFolder(int period) {
+    using Clock = std::chrono::steady_clock;
     // Notifications can be lost; this look comes whatever the folder says.
     const auto safetyLook = Clock::now() + std::chrono::milliseconds(std::max(period, kSafetyLookMS));
     while (!stopRequested_) {
@@ -33,7 +42,7 @@ bool SorvaneXMLFileParser::waitForNextLook(int period) {
             case FolderNotifier::Wake::Woken:
                 break;
             case FolderNotifier::Wake::Unwatched:
-                return polled();
+                return pause(period);
         }
     }
     return false;

@@ -51,10 +51,6 @@ public:
 
     // The queue of the running session, or null.
     krx::Elements* elements() const { return elementInterface ? elementInterface->elements() : nullptr; }
-    // The watcher of the running session, or null.
-    krx::SorvaneXMLFileParser* watcher() const {
-        return elementInterface ? elementInterface->parser() : nullptr;
-    }
 
     // Whether the watchers of the sessions started from now on sleep on the folder (the default) or
     // poll it, the old way, kept to measure the difference.

@@ -1,5 +1,5 @@
-// The watcher at its default 10 ms period: how soon a file that appears is in the queue, and what a
-// watcher costs while no file comes.
+// The watcher at its default 10 ms period, asleep on the folder and, for comparison, polling it: how
+// soon a file that appears is in the queue, and what a watcher costs while no file comes.
 
 #include "bench/support/BenchEnvironment.hpp"
 #include "bench/support/IdleCpu.hpp"
@@ -37,6 +37,7 @@ QByteArray pointBatch(int number) {
 
 void BM_WatcherLatency(benchmark::State& state) {
     const int files = static_cast<int>(state.range(0));
+    const bool notifier = state.range(1) != 0;
     if (_krxsettings_.numberValue(settingkeys::kInterfaceFileCheckTimerMS) != 10) {
         throw std::runtime_error("the poll period is not the default 10 ms");
     }
@@ -44,6 +45,7 @@ void BM_WatcherLatency(benchmark::State& state) {
     for (auto _ : state) {
         Elements elements;
         SorvaneXMLFileParser watcher(&elements, watchedFolder());
+        watcher.setFolderNotifications(notifier);
         watcher.startThread();
         std::mt19937 random(42);
         std::uniform_int_distribution<int> pauseUs(0, 10000);
@@ -77,7 +79,12 @@ void BM_WatcherLatency(benchmark::State& state) {
     }
     setFileLatencyCounters(state, latencies);
 }
-BENCHMARK(BM_WatcherLatency)->Arg(250)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WatcherLatency)
+    ->ArgNames({"files", "notifier"})
+    ->Args({250, 1})
+    ->Args({250, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_WatcherIdleCpu(benchmark::State& state) {
     const auto wall = std::chrono::seconds(state.range(0));
@@ -85,13 +92,19 @@ void BM_WatcherIdleCpu(benchmark::State& state) {
     for (auto _ : state) {
         Elements elements;
         SorvaneXMLFileParser watcher(&elements, watchedFolder());
+        watcher.setFolderNotifications(state.range(1) != 0);
         watcher.startThread();
         cpu = idleCpuSeconds(wall);
         watcher.stopThread();
     }
     setIdleCpuCounters(state, cpu, wall);
 }
-BENCHMARK(BM_WatcherIdleCpu)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WatcherIdleCpu)
+    ->ArgNames({"seconds", "notifier"})
+    ->Args({10, 1})
+    ->Args({10, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The floor under the figure above on the machine at hand.
 BENCHMARK(BM_BareTimerIdleCpu)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);

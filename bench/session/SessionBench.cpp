@@ -1,7 +1,8 @@
 // The live session at the watcher's default 10 ms period, against the simulated host whose event
 // loop runs continuously on the main thread: how long from an interface file renamed into ~/.Korvex
-// until its height point stands in the model or its camera is applied, with the listener's early
-// wake on and off; a batch of 1,000 height points; and what a running session costs while idle.
+// until its height point stands in the model or its camera is applied, with the watcher asleep on the
+// folder and, for comparison, polling it; a batch of 1,000 height points; and what a running session
+// costs while idle, in CPU time and in wake-ups of its threads.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -24,6 +26,7 @@
 #include "bench/support/IdleCpu.hpp"
 #include "bench/support/Latencies.hpp"
 #include "bench/support/RunBenchmarks.hpp"
+#include "bench/support/ThreadWakeUps.hpp"
 #include "host/api/ACAPinc.hpp"
 #include "host/sim/Host.hpp"
 #include "host/sim/toolkit/Toolkit.hpp"
@@ -198,14 +201,14 @@ double deliverAndWait(const std::string& text, long count) {
     return std::chrono::duration<double, std::milli>(done - appeared).count();
 }
 
-// One file at a time at random moments of the watcher's and the listener's cycles.
+// One file at a time at random moments.
 void BM_FileToModelLatency(benchmark::State& state) {
-    const bool earlyWake = state.range(0) != 0;
+    const bool notifier = state.range(0) != 0;
     const bool cameras = state.range(1) != 0;
     const int files = static_cast<int>(state.range(2));
     std::vector<double> latencies;
     for (auto _ : state) {
-        LiveSession session(earlyWake);
+        LiveSession session(notifier);
         withEventLoop([&] {
             std::mt19937 random(42);
             std::uniform_int_distribution<int> pauseUs(0, 100000);
@@ -218,7 +221,7 @@ void BM_FileToModelLatency(benchmark::State& state) {
     krx::bench::setFileLatencyCounters(state, latencies);
 }
 BENCHMARK(BM_FileToModelLatency)
-    ->ArgNames({"early_wake", "camera", "files"})
+    ->ArgNames({"notifier", "camera", "files"})
     ->Args({1, 0, 200})
     ->Args({0, 0, 200})
     ->Args({1, 1, 200})
@@ -244,15 +247,28 @@ void BM_HeightPointBatch(benchmark::State& state) {
 BENCHMARK(BM_HeightPointBatch)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Process CPU time over 10 s of wall time of a running session (watcher and listener) with no file,
-// and of a thread that does nothing but sleep 10 ms at a time.
+// how often the session's own threads woke meanwhile, and its CPU time beside that of a thread that
+// does nothing but sleep 10 ms at a time, measured right after it.
 void BM_SessionIdleCpu(benchmark::State& state) {
     const auto wall = std::chrono::seconds(state.range(0));
     double cpu = 0;
+    double bare = 0;
+    long wakeUps = 0;
     for (auto _ : state) {
-        LiveSession session(true);
-        cpu = krx::bench::idleCpuSeconds(wall);
+        const auto before = krx::bench::voluntarySwitchesByThread();
+        {
+            LiveSession session(true);
+            std::map<int, long> started;
+            cpu =
+                krx::bench::idleCpuSeconds(wall, [&] { started = krx::bench::voluntarySwitchesByThread(); });
+            wakeUps =
+                krx::bench::newThreadsSwitches(before, started, krx::bench::voluntarySwitchesByThread());
+        }
+        bare = krx::bench::bareTimerIdleCpuSeconds(wall);
     }
     krx::bench::setIdleCpuCounters(state, cpu, wall);
+    state.counters["idle_wakeups_per_s"] = static_cast<double>(wakeUps) / static_cast<double>(wall.count());
+    state.counters["vs_bare_sleeper"] = bare > 0 ? cpu / bare : 0;
 }
 BENCHMARK(BM_SessionIdleCpu)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 

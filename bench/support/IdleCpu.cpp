@@ -16,8 +16,11 @@ double cpuSeconds() {
 
 }  // namespace
 
-double idleCpuSeconds(std::chrono::seconds wall) {
+double idleCpuSeconds(std::chrono::seconds wall, const std::function<void()>& started) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (started) {
+        started();
+    }
     const double before = cpuSeconds();
     std::this_thread::sleep_for(wall);
     return cpuSeconds() - before;
@@ -28,19 +31,24 @@ void setIdleCpuCounters(benchmark::State& state, double cpu, std::chrono::second
     state.counters["percent_of_core"] = 100.0 * cpu / static_cast<double>(wall.count());
 }
 
+double bareTimerIdleCpuSeconds(std::chrono::seconds wall) {
+    std::atomic<bool> stop{false};
+    std::thread sleeper([&stop] {
+        while (!stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    const double cpu = idleCpuSeconds(wall);
+    stop = true;
+    sleeper.join();
+    return cpu;
+}
+
 void BM_BareTimerIdleCpu(benchmark::State& state) {
     const auto wall = std::chrono::seconds(state.range(0));
     double cpu = 0;
     for (auto _ : state) {
-        std::atomic<bool> stop{false};
-        std::thread sleeper([&stop] {
-            while (!stop) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        });
-        cpu = idleCpuSeconds(wall);
-        stop = true;
-        sleeper.join();
+        cpu = bareTimerIdleCpuSeconds(wall);
     }
     setIdleCpuCounters(state, cpu, wall);
 }

@@ -3,13 +3,17 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 
 namespace krx::bench {
 
 // The process CPU time, in seconds and all threads together, spent over `wall` of wall time while nothing
 // happens. Called with what is to be measured already running: its threads get 200 ms to settle into
-// their loops before the clock starts.
-double idleCpuSeconds(std::chrono::seconds wall);
+// their loops before the clock starts; `started`, if given, is called when it starts.
+double idleCpuSeconds(std::chrono::seconds wall, const std::function<void()>& started = {});
+
+// The same for a thread that only sleeps 10 ms at a time and does nothing else, started for the measurement.
+double bareTimerIdleCpuSeconds(std::chrono::seconds wall);
 
 // The figures of an idle benchmark: "cpu_ms", and "percent_of_core" of one core over `wall`.
 void setIdleCpuCounters(benchmark::State& state, double cpu, std::chrono::seconds wall);
