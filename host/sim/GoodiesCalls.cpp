@@ -136,7 +136,7 @@ GSErrCode ACAPI_Goodies(API_GoodiesID code, void* par1, void* par2) {
                 std::lock_guard<std::recursive_mutex> lock(s.mutex);
                 if (*handle != nullptr && listOf(s, *handle) == nullptr) {
                     // Never a list, or freed already: the real host would crash on it.
-                    s.misuses.push_back("APIAny_FreeMDCLParameterListID of a block that is no list");
+                    krx::sim::noteMisuse("APIAny_FreeMDCLParameterListID of a block that is no list");
                     return call.done(APIERR_BADPARS);
                 }
             }

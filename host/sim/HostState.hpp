@@ -130,7 +130,7 @@ struct HostState {
     std::vector<std::string> debugOutput;
 
     std::map<const void*, Allocation> allocations;  // handles, pointers and lists held by add-ons
-    std::vector<std::string> misuses;                // releases of blocks the add-on did not hold
+    std::vector<std::string> misuses;               // releases of blocks the add-on did not hold
     std::map<GSHandle, std::vector<Parameter>> parameterLists;
     UInt64 allocationSeq = 0;
 
@@ -236,6 +236,8 @@ API_Coord* copyCoords(const std::vector<API_Coord>& coords);
 // Releases a block the host handed out, as the host itself does (not recorded as the add-on's
 // call); false when it is no block of that kind.
 bool releaseOwnHandle(GSHandle handle);
+// A release of a block the add-on did not hold; kept for the leak report.
+void noteMisuse(const std::string& what);
 bool releaseOwnPtr(GSPtr ptr);
 
 // Add-on life cycle (AddOns.cpp).

@@ -83,6 +83,11 @@ const Allocation* find(const void* block, Allocation::Kind kind) {
 
 }  // namespace
 
+void noteMisuse(const std::string& what) {
+    std::lock_guard<std::recursive_mutex> lock(state().mutex);
+    state().misuses.push_back(what);
+}
+
 bool releaseOwnHandle(GSHandle handle) {
     {
         std::lock_guard<std::recursive_mutex> lock(state().mutex);
@@ -156,7 +161,9 @@ GSErrCode BMKillHandle(GSHandle* handle) {
         return call.done(NoError);
     }
     if (!krx::sim::releaseOwnHandle(*handle)) {
-        return call.done(ErrParam);  // not a handle of ours, or already released
+        // Not a handle of ours, or released already: the real host would crash here.
+        krx::sim::noteMisuse("BMKillHandle of a block that is no live handle");
+        return call.done(ErrParam);
     }
     *handle = nullptr;
     return call.done(NoError);
@@ -187,6 +194,7 @@ GSErrCode BMKillPtr(GSPtr* ptr) {
         return call.done(NoError);
     }
     if (!krx::sim::releaseOwnPtr(*ptr)) {
+        krx::sim::noteMisuse("BMKillPtr of a block that is no live pointer");
         return call.done(ErrParam);
     }
     *ptr = nullptr;

@@ -240,10 +240,18 @@ TEST_F(HostServicesTest, LeakReportListsWhatWasHandedOutAndNeverReleased) {
     // would crash there.
     GSHandle stale = reinterpret_cast<GSHandle>(&par);
     EXPECT_EQ(ACAPI_Goodies(APIAny_FreeMDCLParameterListID, &stale), APIERR_BADPARS);
+    GSHandle twice = BMAllocateHandle(4, 0, 0);
+    GSHandle copy = twice;
+    EXPECT_EQ(BMKillHandle(&twice), NoError);
+    EXPECT_EQ(BMKillHandle(&copy), ErrParam);
+    GSPtr foreign = reinterpret_cast<GSPtr>(&par);
+    EXPECT_EQ(BMKillPtr(&foreign), ErrParam);
     report = host().leaks();
     EXPECT_FALSE(report.empty());
     EXPECT_EQ(report.lines,
-              std::vector<std::string>{"misuse: APIAny_FreeMDCLParameterListID of a block that is no list"});
+              (std::vector<std::string>{"misuse: APIAny_FreeMDCLParameterListID of a block that is no list",
+                                        "misuse: BMKillHandle of a block that is no live handle",
+                                        "misuse: BMKillPtr of a block that is no live pointer"}));
     host().reset();
 }
 
