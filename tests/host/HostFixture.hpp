@@ -57,6 +57,29 @@ protected:
         return ACAPI_Register_SupportedService(FourCC("TEST"), 1);
     }
 
+    // The newest database of the list the selector gives.
+    static API_DatabaseUnId lastOfType(API_DatabaseID selector) {
+        GS::Array<API_DatabaseUnId> ids;
+        EXPECT_EQ(ACAPI_Database(selector, nullptr, &ids), NoError);
+        return ids.IsEmpty() ? API_DatabaseUnId{} : ids.GetLast();
+    }
+
+    static API_DatabaseUnId newWorksheet(const char* name, const char* ref = "") {
+        API_DatabaseInfo info{};
+        info.typeID = APIWind_WorksheetID;
+        GS::CopyToField(info.name, 256, GS::UniString(name, GS::CC_UTF8));
+        GS::CopyToField(info.ref, 256, GS::UniString(ref, GS::CC_UTF8));
+        EXPECT_EQ(ACAPI_Database(APIDb_NewDatabaseID, &info), NoError);
+        return info.databaseUnId;
+    }
+
+    static GSErrCode changeWindow(API_WindowTypeID type, const API_DatabaseUnId& id = {}) {
+        API_WindowInfo window{};
+        window.typeID = type;
+        window.databaseUnId = id;
+        return ACAPI_Automate(APIDo_ChangeWindowID, &window);
+    }
+
     // A cut plane along (x0, y0)-(x1, y1) on the floor plan, in its own undoable command.
     static GSErrCode createCutPlane(double x0, double y0, double x1, double y1, API_Guid* guid = nullptr,
                                     const char* name = "S1") {

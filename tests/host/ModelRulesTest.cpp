@@ -7,30 +7,7 @@ namespace {
 
 using krx::test::HostFixture;
 
-class ModelRulesTest : public HostFixture {
-protected:
-    static API_DatabaseUnId lastOfType(API_DatabaseID selector) {
-        GS::Array<API_DatabaseUnId> ids;
-        EXPECT_EQ(ACAPI_Database(selector, nullptr, &ids), NoError);
-        return ids.IsEmpty() ? API_DatabaseUnId{} : ids.GetLast();
-    }
-
-    static API_DatabaseUnId newWorksheet(const char* name, const char* ref) {
-        API_DatabaseInfo info{};
-        info.typeID = APIWind_WorksheetID;
-        GS::CopyToField(info.name, 256, name);
-        GS::CopyToField(info.ref, 256, ref);
-        EXPECT_EQ(ACAPI_Database(APIDb_NewDatabaseID, &info), NoError);
-        return info.databaseUnId;
-    }
-
-    static GSErrCode changeWindow(API_WindowTypeID type, const API_DatabaseUnId& id) {
-        API_WindowInfo window{};
-        window.typeID = type;
-        window.databaseUnId = id;
-        return ACAPI_Automate(APIDo_ChangeWindowID, &window);
-    }
-};
+class ModelRulesTest : public HostFixture {};
 
 TEST_F(ModelRulesTest, ModelChangesNeedOneUndoableCommandAtATime) {
     API_Element object{};
