@@ -513,6 +513,8 @@ TEST_F(InterfaceFileWatcherTest, UnusableIntervalPausesTheDefaultAndLeavesTheSto
                   std::string("{\"interfaceFileCheckTimerMS\": ") + c.json + "}");
         ASSERT_TRUE(_krxsettings_.readSettingsFromFile());
         const int linesBefore = countLinesStartingWith(log(), "Interface file check interval not usable: ");
+        // The interval paces the polling watcher; asleep on the folder it would look once a second.
+        watcher_->setFolderNotifications(false);
         watcher_->startThread();
         const int cyclesBefore = watcher_->cycles;
         const auto start = std::chrono::steady_clock::now();
