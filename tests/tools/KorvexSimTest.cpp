@@ -271,6 +271,36 @@ TEST_F(KorvexSim, EveryKindOfStepReachesTheAddOnOrTheHost) {
     EXPECT_FALSE(QFileInfo::exists(out + "/sandbox/home/.Korvex/KorvexLumivo/settings.json"));
 }
 
+// An import that misses a tile tells the person; the report shows the alert, whole, in the step
+// that raised it.
+TEST_F(KorvexSim, AnImportAlertIsReportedInItsStep) {
+    const QString hall = tmpPath("hall");
+    ASSERT_TRUE(copyExamples(hall));
+    ASSERT_TRUE(QFile::remove(hall + "/sections/north/tiles/color_2.png"));
+    writeScenario("hall/steps.json", R"({"project": {"layers": ["Orthophotos"]}, "steps": [
+        {"do": "menu", "item": 32503},
+        {"do": "drop", "file": "korvexplexa.vsq"},
+        {"do": "select", "rows": ["Hall north"]},
+        {"do": "choose", "popup": "sheet", "entry": "color"},
+        {"do": "answerAlert", "button": "OK"},
+        {"do": "import", "rows": ["Hall north"]}
+    ]})");
+    const QString out = tmpPath("out");
+    const SimRun run =
+        runSim({"hall/steps.json", "--out", "out", "--settle", "1500"}, QString::fromStdString(tmp()));
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString report = QString::fromUtf8(readAll(out + "/report.md"));
+    const QString step = stepSection(report, 6);
+    EXPECT_NE(step.indexOf(
+                  "- alert: Warning \"Orthophotos not fully imported\" \"Hall north: 3 of 4 tiles placed - "
+                  "a tile file is missing / The debug log has the details.\" [OK] -> OK"),
+              -1)
+        << step.toStdString();
+    EXPECT_NE(step.indexOf("- elements created: 1 cut plane, 3 pictures"), -1) << step.toStdString();
+    EXPECT_EQ(report.indexOf("Alerts nobody answered"), -1);
+}
+
 TEST_F(KorvexSim, AStepThePersonCannotDoEndsTheSessionWithItsNumber) {
     const QString scenario = writeScenario("failing/session.json", R"({"steps": [
         {"do": "menu", "item": "Orthophotos window"},
