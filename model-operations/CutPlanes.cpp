@@ -52,9 +52,9 @@ void logCreation(const char* kind, GSErrCode err) {
 }
 
 // Cut planes and elevations are one record kind; they differ in the element type and the log word.
-void createSectionElement(const krx::Section* section, int layer, API_ElemTypeID type, const char* kind) {
+bool createSectionElement(const krx::Section* section, int layer, API_ElemTypeID type, const char* kind) {
     if (section == nullptr) {
-        return;
+        return false;
     }
     API_Element element{};
     API_ElementMemo memo{};
@@ -64,7 +64,7 @@ void createSectionElement(const krx::Section* section, int layer, API_ElemTypeID
     if (ACAPI_Element_GetDefaultsExt(&element, &memo, 1, &marker) != NoError) {
         krx::releaseMemo(memo);
         krx::releaseMemo(marker.memo);
-        return;
+        return false;
     }
 
     API_SectionElemType& fields = type == API_ElevationID ? element.elevation : element.cutPlane;
@@ -95,14 +95,15 @@ void createSectionElement(const krx::Section* section, int layer, API_ElemTypeID
     if (err == NoError) {
         injectUuidIntoElement(element.header, section->UUID());
     }
+    return err == NoError;
 }
 
 }  // namespace
 
-void Do_CreateCutPlane(const krx::Section* section, int layer) {
-    createSectionElement(section, layer, API_CutPlaneID, "Cutplane");
+bool Do_CreateCutPlane(const krx::Section* section, int layer) {
+    return createSectionElement(section, layer, API_CutPlaneID, "Cutplane");
 }
 
-void Do_CreateElevation(const krx::Section* section, int layer) {
-    createSectionElement(section, layer, API_ElevationID, "Elevation");
+bool Do_CreateElevation(const krx::Section* section, int layer) {
+    return createSectionElement(section, layer, API_ElevationID, "Elevation");
 }

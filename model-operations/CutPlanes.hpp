@@ -4,7 +4,7 @@
 
 // The section (cut plane) or elevation of a section, created along the section's line in the
 // current database (the floor plan) as one undo entry and tagged with the section's UUID. Failures
-// are logged; nothing is returned.
+// are logged; false when the element was not created (a failed tag leaves it created).
 
-void Do_CreateCutPlane(const krx::Section* section, int layer);
-void Do_CreateElevation(const krx::Section* section, int layer);
+bool Do_CreateCutPlane(const krx::Section* section, int layer);
+bool Do_CreateElevation(const krx::Section* section, int layer);

@@ -1,7 +1,6 @@
 #include "settings/SettingsGuiDialog.hpp"
 
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "diagnostics/GuardedCall.hpp"
@@ -73,18 +72,18 @@ const char* languageValue(short entry) {
     }
 }
 
-// The whole-number part of a stored interval. A settings file may hold any JSON number: values beyond
-// what the field can show are held at its limits instead of overflowing the conversion.
+// The whole-number part of a stored interval, held inside the row's own range: a settings file may
+// hold any JSON number, and the dialog must neither show nor save a value the row does not allow.
 Int32 wholeMilliseconds(double value) {
     if (std::isnan(value)) {
-        return 0;
+        return SettingsGuiDialog::kMinInterval;
     }
     const double whole = std::trunc(value);
-    if (whole <= static_cast<double>(std::numeric_limits<Int32>::min())) {
-        return std::numeric_limits<Int32>::min();
+    if (whole <= static_cast<double>(SettingsGuiDialog::kMinInterval)) {
+        return SettingsGuiDialog::kMinInterval;
     }
-    if (whole >= static_cast<double>(std::numeric_limits<Int32>::max())) {
-        return std::numeric_limits<Int32>::max();
+    if (whole >= static_cast<double>(SettingsGuiDialog::kMaxInterval)) {
+        return SettingsGuiDialog::kMaxInterval;
     }
     return static_cast<Int32>(whole);
 }
@@ -108,6 +107,7 @@ SettingsGuiDialog::SettingsGuiDialog(krx::Settings& settings, const krx::Transla
 
     propertyList_.SuspendUpdates();
     SetTitle(translated("Settings Korvex Lumivo plugin"));
+    confirmButton_.SetText(translated(confirmButton_.GetText().ToCStr(GS::CC_UTF8).str().c_str()));
     fillRows();
     propertyList_.AddItem(group_);
     propertyList_.ResumeUpdates();
@@ -196,7 +196,8 @@ void SettingsGuiDialog::ButtonClicked(const DG::ButtonClickEvent& event) {
     }
     // A failed write is logged by the store, any other failure here; the dialog closes all the same.
     krx::guardedCall("Settings dialog ButtonClicked", [&] {
-        settings_.setValue(keys::kInterfaceFileCheckTimerMS, static_cast<double>(intervalItem_.GetValue()));
+        settings_.setValue(keys::kInterfaceFileCheckTimerMS,
+                           static_cast<double>(wholeMilliseconds(intervalItem_.GetValue())));
         settings_.writeSettings2File();
     });
     PostCloseRequest(Accept);

@@ -38,22 +38,18 @@ const ReceptionItem kReceptionItems[] = {
      "Disable viewport", "Enable viewport"},
 };
 
-// Flips the item's switch and check mark together; without a session it does nothing.
+// Flips the item's switch; the check mark is set from the switch, which is the truth: a refused flag
+// read or write must not leave mark and reception apart. Without a session it does nothing.
 void toggleReception(const ReceptionItem& item) {
     log() << item.clickedText << std::endl;
     if (_sessionHandlerPtr == nullptr) {
         return;
     }
     (_sessionHandlerPtr->*item.toggle)();
-    GSFlags flags = menuFlags(item.menu);
-    if ((flags & API_MenuItemChecked) != 0) {
-        flags &= ~API_MenuItemChecked;
-        log() << item.disabledText << std::endl;
-    } else {
-        flags |= API_MenuItemChecked;
-        log() << item.enabledText << std::endl;
-    }
-    setMenuFlags(item.menu, flags);
+    const bool on = item.menu == ID_MENU_RECEIVE_3D_POINTS ? _sessionHandlerPtr->listensForHeightPoints()
+                                                           : _sessionHandlerPtr->listensForViewport();
+    log() << (on ? item.enabledText : item.disabledText) << std::endl;
+    setMenuItemChecked(item.menu, on);
 }
 
 void togglePalette() {
@@ -79,18 +75,20 @@ GSErrCode runSettingsDialog() {
         return kDialogNotBuilt;
     }
     dialog.Invoke();
+    // A setting may change the reference choices of the row the pop-ups stand in.
+    if (KorvexPalette* palette = KorvexPalette::GetInstance()) {
+        palette->refreshPopUps();
+    }
     return NoError;
 }
 
 // A new, opened or closed project starts without height points: their reception ends with it.
 void stopHeightPoints() {
-    GSFlags flags = menuFlags(ID_MENU_RECEIVE_3D_POINTS);
-    if ((flags & API_MenuItemChecked) != 0) {
-        flags &= ~API_MenuItemChecked;
+    if (_sessionHandlerPtr->listensForHeightPoints()) {
         _sessionHandlerPtr->toggleListen4HeightPoints();
         log() << "Disable 3d points" << std::endl;
-        setMenuFlags(ID_MENU_RECEIVE_3D_POINTS, flags);
     }
+    setMenuItemChecked(ID_MENU_RECEIVE_3D_POINTS, false);
 }
 
 void emptyAndHidePalette() {
@@ -105,6 +103,10 @@ void projectOpened() {
     if (_sessionHandlerPtr != nullptr) {
         stopHeightPoints();
         emptyAndHidePalette();
+    }
+    // The new project's layers: the old default may not be among them.
+    if (KorvexPalette* palette = KorvexPalette::GetInstance()) {
+        palette->getFirstLayer();
     }
     addKorvexLibrary();
 }

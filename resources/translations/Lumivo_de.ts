@@ -81,6 +81,58 @@
         <source>Import</source>
         <translation>Importieren</translation>
     </message>
+    <message>
+        <source>Orthophotos not fully imported</source>
+        <translation>Orthofotos nicht vollständig importiert</translation>
+    </message>
+    <message>
+        <source>%1: %2 of %3 tiles placed - %4</source>
+        <translation>%1: %2 von %3 Kacheln platziert - %4</translation>
+    </message>
+    <message>
+        <source>the sheet is not in the section</source>
+        <translation>das Blatt ist nicht im Schnitt enthalten</translation>
+    </message>
+    <message>
+        <source>the sheet has no tiles</source>
+        <translation>das Blatt hat keine Kacheln</translation>
+    </message>
+    <message>
+        <source>a tile file is missing</source>
+        <translation>eine Kacheldatei fehlt</translation>
+    </message>
+    <message>
+        <source>a tile file is not an image</source>
+        <translation>eine Kacheldatei ist kein Bild</translation>
+    </message>
+    <message>
+        <source>the program refused a picture</source>
+        <translation>das Programm hat ein Bild abgelehnt</translation>
+    </message>
+    <message>
+        <source>the reference is not in the project</source>
+        <translation>die Referenz ist nicht im Projekt</translation>
+    </message>
+    <message>
+        <source>the section or elevation could not be created</source>
+        <translation>der Schnitt oder die Ansicht konnte nicht erstellt werden</translation>
+    </message>
+    <message>
+        <source>the reference window could not be opened</source>
+        <translation>das Referenzfenster konnte nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>the worksheet could not be created</source>
+        <translation>das Arbeitsblatt konnte nicht erstellt werden</translation>
+    </message>
+    <message>
+        <source>the reference could not be shown behind the worksheet</source>
+        <translation>die Referenz konnte nicht hinter dem Arbeitsblatt angezeigt werden</translation>
+    </message>
+    <message>
+        <source>The debug log has the details.</source>
+        <translation>Die Einzelheiten stehen im Debug-Protokoll.</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -171,6 +223,10 @@
     <message>
         <source>Import</source>
         <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
     </message>
 </context>
 </TS>

@@ -81,6 +81,58 @@
         <source>Import</source>
         <translation>Importuj</translation>
     </message>
+    <message>
+        <source>Orthophotos not fully imported</source>
+        <translation>Ortofotomapy nie zostały w pełni zaimportowane</translation>
+    </message>
+    <message>
+        <source>%1: %2 of %3 tiles placed - %4</source>
+        <translation>%1: umieszczono %2 z %3 kafelków - %4</translation>
+    </message>
+    <message>
+        <source>the sheet is not in the section</source>
+        <translation>arkusza nie ma w przekroju</translation>
+    </message>
+    <message>
+        <source>the sheet has no tiles</source>
+        <translation>arkusz nie ma kafelków</translation>
+    </message>
+    <message>
+        <source>a tile file is missing</source>
+        <translation>brakuje pliku kafelka</translation>
+    </message>
+    <message>
+        <source>a tile file is not an image</source>
+        <translation>plik kafelka nie jest obrazem</translation>
+    </message>
+    <message>
+        <source>the program refused a picture</source>
+        <translation>program odrzucił obraz</translation>
+    </message>
+    <message>
+        <source>the reference is not in the project</source>
+        <translation>odniesienia nie ma w projekcie</translation>
+    </message>
+    <message>
+        <source>the section or elevation could not be created</source>
+        <translation>nie udało się utworzyć przekroju ani elewacji</translation>
+    </message>
+    <message>
+        <source>the reference window could not be opened</source>
+        <translation>nie udało się otworzyć okna odniesienia</translation>
+    </message>
+    <message>
+        <source>the worksheet could not be created</source>
+        <translation>nie udało się utworzyć arkusza roboczego</translation>
+    </message>
+    <message>
+        <source>the reference could not be shown behind the worksheet</source>
+        <translation>nie udało się pokazać odniesienia pod arkuszem roboczym</translation>
+    </message>
+    <message>
+        <source>The debug log has the details.</source>
+        <translation>Szczegóły są w dzienniku debugowania.</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -171,6 +223,10 @@
     <message>
         <source>Import</source>
         <translation>Importuj</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Zapisz</translation>
     </message>
 </context>
 </TS>

@@ -204,6 +204,90 @@ TEST_F(MenuTest, ProjectEventsResetReceptionAndThePalette) {
     }
 }
 
+// The session's switches are the truth: a refused read or write of the menu's flags is logged and
+// neither keeps the check mark from following the switch nor turns the next click round.
+TEST_F(MenuTest, RefusedMenuFlagsNeverPartTheCheckMarkFromTheReception) {
+    start();
+    for (const char* call : {"APIIo_GetMenuItemFlagsID", "APIIo_SetMenuItemFlagsID"}) {
+        SCOPED_TRACE(call);
+        for (bool on : {true, false}) {
+            host().failNext(call, 1, APIERR_BADPARS);
+            const std::size_t from = logLines().size();
+            ASSERT_TRUE(driver_.chooseMenuItem(ID_MENU_RECEIVE_VIEWPORT, 1)) << driver_.lastError();
+            EXPECT_EQ(missingInOrder(logSince(from), {on ? "Enable viewport" : "Disable viewport"}), "");
+            host().clearFaults();
+            if (std::string(call) == "APIIo_SetMenuItemFlagsID") {
+                // The refused write left the old mark; the next state written shows the switch again.
+                EXPECT_TRUE(logHas("Writing menu flags error: " + std::to_string(ID_MENU_RECEIVE_VIEWPORT) +
+                                   " " + std::to_string(APIERR_BADPARS)));
+            } else {
+                EXPECT_EQ(checked(ID_MENU_RECEIVE_VIEWPORT), on);
+            }
+        }
+    }
+    // Both rounds ended with the reception off; one more click turns it on, mark and all.
+    ASSERT_TRUE(driver_.chooseMenuItem(ID_MENU_RECEIVE_VIEWPORT, 1));
+    EXPECT_TRUE(checked(ID_MENU_RECEIVE_VIEWPORT));
+    EXPECT_TRUE(logHas("Enable viewport"));
+}
+
+TEST_F(MenuTest, AMenuTextThatCannotBeReadKeepsItsEnglishText) {
+    host().failAlways("APIIo_GetMenuItemTextID", APIERR_BADPARS);
+    start();
+    host().clearFaults();
+    EXPECT_EQ(menuText(ID_MENU_RECEIVE_3D_POINTS), "Receive 3D points");
+    EXPECT_EQ(menuText(ID_MENU_ORTHOPHOTOS_WINDOW), "Orthophotos window");
+    EXPECT_EQ(menuText(ID_MENU_RECEIVE_VIEWPORT), "Receive Viewport");
+    EXPECT_EQ(menuText(ID_MENU_SETTINGS), "Settings");
+    EXPECT_EQ(menuText(ID_MENU_INFO), "Info");
+    EXPECT_TRUE(logHas("Reading menu text error: " + std::to_string(ID_MENU_RECEIVE_3D_POINTS) + " " +
+                       std::to_string(APIERR_BADPARS)));
+}
+
+// Another project has other layers: the rows that arrive after a project event get its first layer,
+// and the height points that arrive after it make nothing, since the event ended their reception.
+TEST_F(MenuTest, AProjectEventChoosesTheDefaultLayerAgainAndEndsHeightPoints) {
+    // The example batch carries three height points; once all of a batch's are logged, the listener
+    // has decided about each of them.
+    const auto pointsHandled = [&](long count) {
+        return host().runUntil(
+            [&] {
+                const Lines lines = logLines();
+                return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                           return line.rfind("Received height point in thread: ", 0) == 0;
+                       }) == count;
+            },
+            std::chrono::seconds(30));
+    };
+    const std::string other = tmp() + "/other.json";
+    host().project().layers.push_back({"Scans"});
+    ASSERT_EQ(host().saveProject(other), NoError);
+    host().project().layers.back().name = "Orthophotos";
+    start();
+    ASSERT_TRUE(driver_.chooseMenuItem(ID_MENU_ORTHOPHOTOS_WINDOW, 1));
+    dropExampleBatch();
+    ASSERT_TRUE(waitForRows());
+    ASSERT_TRUE(pointsHandled(3));
+    EXPECT_NE(driver_.render(palette()).find("| Orthophotos "), std::string::npos)
+        << driver_.render(palette());
+    ASSERT_TRUE(driver_.chooseMenuItem(ID_MENU_RECEIVE_3D_POINTS, 1));
+
+    ASSERT_EQ(host().openProject(other), NoError);
+    EXPECT_FALSE(checked(ID_MENU_RECEIVE_3D_POINTS));
+    ASSERT_TRUE(driver_.chooseMenuItem(ID_MENU_ORTHOPHOTOS_WINDOW, 1));
+    dropExampleBatch();
+    ASSERT_TRUE(waitForRows());
+    ASSERT_TRUE(pointsHandled(6));
+    const std::string shown = driver_.render(palette());
+    EXPECT_NE(shown.find("| Scans "), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("| Orthophotos "), std::string::npos) << shown;
+    host().processPending();
+    EXPECT_EQ(host().callCount("ACAPI_Command_CallFromEventLoop:KOBJ"), 0u);
+    for (const auto& [guid, element] : host().project().elements) {
+        EXPECT_NE(element.element.header.typeID, API_ObjectID) << "a height point was placed";
+    }
+}
+
 TEST_F(MenuTest, SettingsRunsTheDialogOrRefusesWithoutItsResource) {
     start();
     driver_.whenModalDialogOpens([](Driver& d, short dialog) {

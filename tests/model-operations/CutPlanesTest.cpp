@@ -12,7 +12,7 @@ struct Kind {
     const char* word;
     API_ElemTypeID type;
     API_DatabaseTypeID databaseType;
-    void (*create)(const krx::Section*, int);
+    bool (*create)(const krx::Section*, int);
 };
 const Kind kKinds[] = {
     {"Cutplane", API_CutPlaneID, APIWind_SectionID, &Do_CreateCutPlane},

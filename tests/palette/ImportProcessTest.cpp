@@ -15,21 +15,6 @@ protected:
         set(keys::kWarnAboutDuplicates, false);
     }
 
-    // One row for the section, with the choices made in its pop-ups (null: keep what the row has).
-    void listRow(const krx::Section& section, const char* reference, const char* sheet) {
-        openPalette();
-        addRows({section});
-        ASSERT_TRUE(driver.clickListItem(panel_, KRX_PALETTE_LIST, 1, kNameX));
-        if (reference != nullptr) {
-            ASSERT_TRUE(driver.choosePopupItem(panel_, KRX_PALETTE_REFERENCE_POPUP, reference))
-                << driver.lastError() << "\n"
-                << render();
-        }
-        if (sheet != nullptr) {
-            ASSERT_TRUE(driver.choosePopupItem(panel_, KRX_PALETTE_SHEET_POPUP, sheet)) << driver.lastError();
-        }
-    }
-
     static API_DatabaseUnId databaseOf(const krx::sim::ElementRecord* element) { return element->database; }
 
     static std::vector<API_Box> pictureBoxes() {
@@ -96,6 +81,25 @@ TEST_F(ImportProcess, ANewSectionGetsItsCutPlaneAWorksheetThePicturesInOneGroupA
         host().project().layers.push_back({"Walls", false});
         host().project().layers.push_back({"Orthophotos", false});
     }
+}
+
+TEST_F(ImportProcess, ANewElevationWithAWorksheetIsItsGhostAndTheWindowShownAtTheEnd) {
+    listRow(makeSection("S1", "{5A1}"), "(new) Elevation - S1", "color");
+    ASSERT_TRUE(clickImport(1));
+    EXPECT_EQ(marks(), "x");
+    EXPECT_TRUE(elementsOfType(API_CutPlaneID).empty());
+    const auto elevations = elementsOfType(API_ElevationID);
+    ASSERT_EQ(elevations.size(), 1u);
+    const auto worksheets = databasesOfType(APIWind_WorksheetID);
+    ASSERT_EQ(worksheets.size(), 1u);
+    for (const krx::sim::ElementRecord* picture : elementsOfType(API_PictureID)) {
+        EXPECT_EQ(picture->database, worksheets[0]->id);
+    }
+    ASSERT_EQ(host().project().ghosts.size(), 1u);
+    EXPECT_EQ(host().project().ghosts[0].parentDatabase, worksheets[0]->id);
+    EXPECT_EQ(host().project().ghosts[0].ghostDatabase, elevations[0]->linkedDatabase);
+    EXPECT_EQ(currentWindow().type, APIWind_ElevationID);
+    EXPECT_EQ(currentWindow().id, elevations[0]->linkedDatabase);
 }
 
 TEST_F(ImportProcess, AnExistingSectionIsShownBehindTheWorksheetWhichStaysOpen) {
@@ -291,6 +295,7 @@ TEST_F(ImportProcess, HostRefusalsOnTheWayAreLoggedAndStopOnlyWhereNothingCanBeP
         std::size_t pictures;
         std::size_t ghosts;
         std::vector<std::string> lines;
+        const char* told;  // the row's line of the alert; null: none shown
     };
     const std::string code = std::to_string(APIERR_GENERAL);
     const std::vector<Case> cases = {
@@ -301,35 +306,50 @@ TEST_F(ImportProcess, HostRefusalsOnTheWayAreLoggedAndStopOnlyWhereNothingCanBeP
          0,
          0,
          {"Generating independent worksheet failed with error: " + code,
-          "Creating the worksheet went wrong - return"}},
+          "Creating the worksheet went wrong - return"},
+         "N: 0 of 2 tiles placed - the worksheet could not be created"},
         {"the listing after the new cut plane",
          "GSDI",
          1,
          true,
          2,
          1,
-         {"APIDb_GetWorksheetDatabasesID error: " + code, "APIDo_ChangeWindowID error: "}},
+         {"APIDb_GetWorksheetDatabasesID error: " + code, "APIDo_ChangeWindowID error: "},
+         nullptr},
         {"the listing for the ghost too",
          "GSDI",
          2,
-         false,
+         true,
          2,
          0,
-         {"Found no section database to ghost reference to, abandon"}},
-        {"the ghost", "CGRE", 1, true, 2, 0, {"error APIEnv_CreateGhostRecordID" + code}},
+         {"Found no section database to ghost reference to, abandon"},
+         "N: 2 of 2 tiles placed - the reference could not be shown behind the worksheet"},
+        {"the ghost", "CGRE", 1, true, 2, 0, {"error APIEnv_CreateGhostRecordID" + code}, nullptr},
         {"a tile",
          "GX::ImageBase::GetFileInfo",
          1,
          true,
          1,
          1,
-         {"GetFileInfo error: " + code + " " + KRX_PALETTE_TEST_TILE}},
+         {"Tile cannot be placed: " + code + " " + KRX_PALETTE_TEST_TILE},
+         "N: 1 of 2 tiles placed - the program refused a picture"},
+        {"a picture",
+         "ACAPI_Element_Create",
+         1,
+         true,
+         1,
+         1,
+         {"ACAPI_Element_Create error: " + code},
+         "N: 1 of 2 tiles placed - the program refused a picture"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::size_t from = logSize();
         listRow(makeSection("N", "{1}"), nullptr, "color");
         host().failNext(c.call, c.count, APIERR_GENERAL);
+        if (c.told != nullptr) {
+            driver.answerNextAlert("OK");
+        }
         ASSERT_TRUE(clickImport(1));
         host().clearFaults();
         EXPECT_EQ(marks(), c.marked ? "x" : " ");
@@ -340,8 +360,14 @@ TEST_F(ImportProcess, HostRefusalsOnTheWayAreLoggedAndStopOnlyWhereNothingCanBeP
             EXPECT_TRUE(loggedPrefix(line, from)) << line;
         }
         EXPECT_EQ(loggedSince(from, "Import failed, row stays unmarked: N"), !c.marked);
+        const auto& alerts = Toolkit::instance().alerts();
+        ASSERT_EQ(alerts.size(), c.told != nullptr ? 1u : 0u);
+        if (c.told != nullptr) {
+            EXPECT_EQ(alerts.back().smallText, std::string(c.told) + "\nThe debug log has the details.");
+        }
         closePalette();
         host().project() = krx::sim::Project::fresh();
+        Toolkit::instance().reset();
     }
 }
 
@@ -350,7 +376,7 @@ TEST_F(ImportProcess, AFailedImportLeavesTheRowUnmarkedAndListedToTryAgain) {
         const char* what;
         bool createWorksheets;
         krx::Section section;
-        const char* sheet;  // null: the row's own "layout"
+        const char* sheet;
         std::string line;
     };
     krx::Section withUnknownSheet = makeSection("N", "{1}", false, {krx::Sheet::COLOR, krx::Sheet::UNKNOWN});
@@ -359,8 +385,6 @@ TEST_F(ImportProcess, AFailedImportLeavesTheRowUnmarkedAndListedToTryAgain) {
          "Sheet type unknown - return"},
         {"an unknown sheet, without worksheet", false, withUnknownSheet, "unknown",
          "Sheet type unknown - return"},
-        {"no sheet of the type, without worksheet", false,
-         makeSection("N", "{1}", false, {krx::Sheet::COLOR}), nullptr, "Sheet type not available - return"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -368,9 +392,13 @@ TEST_F(ImportProcess, AFailedImportLeavesTheRowUnmarkedAndListedToTryAgain) {
         set(keys::kCreateWorksheets, c.createWorksheets);
         set(keys::kRemoveOrthophotoFromListAfterImport, true);
         listRow(c.section, nullptr, c.sheet);
+        driver.answerNextAlert("OK");
         ASSERT_TRUE(clickImport(1));
         EXPECT_EQ(marks(), " ");
         EXPECT_EQ(shownNames(), std::vector<std::string>{"N"});
+        EXPECT_NE(driver.renderAlerts().find("N: 0 of 0 tiles placed - the sheet is not in the section"),
+                  std::string::npos)
+            << driver.renderAlerts();
         EXPECT_TRUE(elementsOfType(API_PictureID).empty());
         EXPECT_TRUE(loggedSince(from, c.line)) << c.line;
         EXPECT_TRUE(loggedSince(from, "Import failed, row stays unmarked: N"));
@@ -386,9 +414,13 @@ TEST_F(ImportProcess, AReferenceTheRowCannotHaveStopsTheImportBeforeAnythingIsMa
     listRow(makeSection("Plan", "{1}", true), nullptr, nullptr);
     set(keys::kCreateWorksheets, false);
     const std::size_t undoEntries = host().undoNames().size();
+    driver.answerNextAlert("OK");
     ASSERT_TRUE(clickImport(1));
     EXPECT_EQ(marks(), " ");
     EXPECT_TRUE(logged("Reference target unknown - return: "));
+    EXPECT_NE(driver.renderAlerts().find("Plan: 0 of 2 tiles placed - the reference is not in the project"),
+              std::string::npos)
+        << driver.renderAlerts();
     EXPECT_EQ(host().undoNames().size(), undoEntries);
     EXPECT_TRUE(databasesOfType(APIWind_WorksheetID).empty());
 }

@@ -193,6 +193,7 @@ TEST_F(PaletteEvents, ClickingAMarkedRowClearsTheMarkAndLeavesTheProject) {
     EXPECT_EQ(marks(), " ");
     EXPECT_EQ(host().undoNames().size(), undoEntries);
     EXPECT_EQ(elementsOfType(API_CutPlaneID).size(), 1u);
+    EXPECT_EQ(host().snapshotJson(), project);
 
     // A click in another column only selects.
     ASSERT_TRUE(driver.clickListItem(panel_, KRX_PALETTE_LIST, 1, 200));
@@ -312,6 +313,23 @@ TEST_F(PaletteEvents, TheContextMenuWithoutASelectionOnlyRebuildsTheList) {
     ASSERT_TRUE(driver.openListContextMenu(panel_, KRX_PALETTE_LIST, 1, Driver::chooseNothing()));
     EXPECT_EQ(shownNames(), (Names{"N1", "N2"}));
     EXPECT_EQ(selectedRows(), std::vector<short>{1});
+}
+
+// An observer whose pop-up step fails, as any step inside a suspended-drawing bracket may.
+class FailingObserver : public LayerObserver {
+public:
+    using LayerObserver::LayerObserver;
+    void SetPopUpAfterSelection() override { throw std::runtime_error("pop-ups failed"); }
+};
+
+TEST_F(PaletteEvents, AFailureWhileDrawingIsSuspendedLeavesTheListDrawn) {
+    openPalette();
+    observer_ = std::make_unique<FailingObserver>(palette());
+    addRows({makeSection("N1", "{1}"), makeSection("N2", "{2}")});
+    ASSERT_TRUE(driver.clickListItem(panel_, KRX_PALETTE_LIST, 2, kNameX));
+    EXPECT_TRUE(loggedPrefix("ListBoxSelectionChanged"));
+    EXPECT_EQ(render().find("(drawing suspended)"), std::string::npos) << render();
+    EXPECT_EQ(selectedRows(), std::vector<short>{2});
 }
 
 }  // namespace

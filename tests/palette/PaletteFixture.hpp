@@ -156,6 +156,30 @@ protected:
         palette()->RebuildListContent();
     }
 
+    // One row for the section, selected, with the choices made in its pop-ups (null: keep what the
+    // row has).
+    void listRow(const krx::Section& section, const char* reference = nullptr, const char* sheet = nullptr) {
+        openPalette();
+        addRows({section});
+        ASSERT_TRUE(driver.clickListItem(panel_, KRX_PALETTE_LIST, 1, kNameX));
+        if (reference != nullptr) {
+            ASSERT_TRUE(driver.choosePopupItem(panel_, KRX_PALETTE_REFERENCE_POPUP, reference))
+                << driver.lastError() << "\n"
+                << render();
+        }
+        if (sheet != nullptr) {
+            ASSERT_TRUE(driver.choosePopupItem(panel_, KRX_PALETTE_SHEET_POPUP, sheet)) << driver.lastError();
+        }
+    }
+
+    // The palette gone and a new project with the fixture's layers, for the next case of a table.
+    void startAgain() {
+        closePalette();
+        host().project() = krx::sim::Project::fresh();
+        host().project().layers.push_back({"Walls", false});
+        host().project().layers.push_back({"Orthophotos", false});
+    }
+
     static void set(const char* key, bool value) {
         ASSERT_TRUE(_krxsettings_.setValue(key, krx::SettingValue(value)));
     }

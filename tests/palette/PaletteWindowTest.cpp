@@ -75,9 +75,9 @@ TEST_F(PaletteWindow, ABuiltPaletteShowsItsTextsAndTheListSortedByName) {
               "  [2] RightText \"Find element\"\n"
               "  [3] TextEdit \"\"\n"
               "  [4] Button \"Search\"\n"
-              "  [5] TextPopup <> entries:  (hidden)\n"
-              "  [6] TextPopup <item_1> entries: item_1 | item_2 (hidden)\n"
-              "  [7] TextPopup <layer_1> entries: layer_1 | layer_2 (hidden)\n"
+              "  [5] TextPopup <> entries: none (hidden)\n"
+              "  [6] TextPopup <> entries: none (hidden)\n"
+              "  [7] TextPopup <> entries: none (hidden)\n"
               "  [8] MultiSelList, 0 rows\n"
               "        | Element name v | Sheet name | Reference to | Layer name | Import |\n"
               "        (no rows)\n");
@@ -187,6 +187,98 @@ TEST_F(PaletteWindow, ThePopUpsOfTheSelectedRowOfferItsChoices) {
         host().project().layers.push_back({"Walls", false});
         host().project().layers.push_back({"Orthophotos", false});
     }
+}
+
+// Whatever changes the row the pop-ups stand in, they offer that row's choices, and no row's when
+// none is selected.
+TEST_F(PaletteWindow, ThePopUpsFollowTheRowTheyStandInAndHideWithoutOne) {
+    openPalette();
+    addRows({makeSection("Alpha", "{A}", false, {krx::Sheet::COLOR, krx::Sheet::SHADING}),
+             makeSection("Beta", "{B}", false, {krx::Sheet::REFLECTIVITY})});
+    const auto search = [&](const std::string& text) {
+        ASSERT_TRUE(driver.typeText(panel_, KRX_PALETTE_SEARCH_EDIT, text));
+        ASSERT_TRUE(driver.pressButton(panel_, KRX_PALETTE_SEARCH_BUTTON));
+    };
+    const auto expectHidden = [&](const char* when) {
+        for (short popUp : {KRX_PALETTE_REFERENCE_POPUP, KRX_PALETTE_SHEET_POPUP, KRX_PALETTE_LAYER_POPUP}) {
+            const std::string line = itemLine(render(), popUp);
+            EXPECT_NE(line.find("(hidden)"), std::string::npos) << when << ": " << line;
+        }
+    };
+    const auto expectBeta = [&](const char* when) {
+        EXPECT_NE(itemLine(render(), KRX_PALETTE_SHEET_POPUP)
+                      .find("<reflectivity> entries: reflectivity (in list 8 row 2"),
+                  std::string::npos)
+            << when << ": " << itemLine(render(), KRX_PALETTE_SHEET_POPUP);
+        EXPECT_NE(itemLine(render(), KRX_PALETTE_REFERENCE_POPUP).find("<(new) Section - Beta>"),
+                  std::string::npos)
+            << when;
+        EXPECT_NE(
+            itemLine(render(), KRX_PALETTE_LAYER_POPUP).find("<Orthophotos> entries: Orthophotos | Walls"),
+            std::string::npos)
+            << when;
+    };
+    expectHidden("before any selection");
+    search("beta");
+    expectBeta("a search before any selection");
+
+    ASSERT_TRUE(driver.clickListItem(panel_, KRX_PALETTE_LIST, 1, kNameX));
+    EXPECT_NE(itemLine(render(), KRX_PALETTE_SHEET_POPUP).find("<color> entries: color | shading"),
+              std::string::npos);
+    search("beta");
+    expectBeta("a search after Alpha was selected");
+
+    search("gamma");
+    expectHidden("a search that finds nothing");
+    ASSERT_TRUE(driver.clickListItem(panel_, KRX_PALETTE_LIST, 2, kNameX));
+    ASSERT_TRUE(driver.clickHeaderItem(panel_, KRX_PALETTE_LIST, SheetNameTab));
+    expectHidden("after sorting");
+    ASSERT_TRUE(driver.clickListItem(panel_, KRX_PALETTE_LIST, 1, kNameX));
+    palette()->addNewRow(makeSection("Gamma", "{G}"), false);
+    palette()->RebuildListContent();
+    expectHidden("after a row was added");
+    EXPECT_EQ(render().find("item_1"), std::string::npos);
+    EXPECT_EQ(render().find("layer_1"), std::string::npos);
+}
+
+// The settings menu item refreshes the pop-ups after its dialog: a layout's reference choices
+// change with the worksheet setting, and the row takes the one its pop-up shows.
+TEST_F(PaletteWindow, ASwitchedWorksheetSettingGivesTheRowTheReferenceItsPopUpShows) {
+    openPalette();
+    addRows({makeSection("Plan", "{1}", true)});
+    ASSERT_TRUE(driver.clickListItem(panel_, KRX_PALETTE_LIST, 1, kNameX));
+    // The selected row shows its pop-ups beside its texts: name, sheet, its pop-up, reference, ...
+    ASSERT_EQ(cells(1)[3], "");
+    set(keys::kCreateWorksheets, false);
+    palette()->refreshPopUps();
+    EXPECT_NE(
+        itemLine(render(), KRX_PALETTE_REFERENCE_POPUP).find("<To open window> entries: To open window"),
+        std::string::npos)
+        << itemLine(render(), KRX_PALETTE_REFERENCE_POPUP);
+    EXPECT_EQ(cells(1)[3], "To open window");
+    set(keys::kWarnAboutDuplicates, false);
+    ASSERT_TRUE(clickImport(1));
+    EXPECT_EQ(marks(), "x");
+    EXPECT_EQ(elementsOfType(API_PictureID).size(), 2u);
+}
+
+// The person deleted the row's layer: the row falls back to the default layer, chosen again as a
+// project event chooses it, and its pictures go there.
+TEST_F(PaletteWindow, ARowWhoseLayerIsGoneFallsBackToTheDefaultLayer) {
+    set(keys::kWarnAboutDuplicates, false);
+    openPalette();
+    addRows({makeSection("N", "{1}")});
+    ASSERT_EQ(cells(1)[3], "Orthophotos");
+    host().project().layers.back().deleted = true;
+    palette()->getFirstLayer();
+    ASSERT_EQ(palette()->defaultLayer(), GS::UniString("Walls"));
+    ASSERT_TRUE(clickImport(1));
+    EXPECT_TRUE(logged("Layer of the row not in the project, default layer used: Orthophotos -> Walls"));
+    EXPECT_FALSE(logged("Layer Attribute not found"));
+    EXPECT_EQ(cells(1)[5], "Walls") << "the row selected by the click, its pop-ups beside its texts";
+    const auto pictures = elementsOfType(API_PictureID);
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0]->element.header.layer, 2) << "Walls";
 }
 
 TEST_F(PaletteWindow, AProjectWhoseOnlyLayerIsTheHostsOwnOffersNoLayer) {

@@ -86,6 +86,7 @@ TEST_F(RowCommands, EveryCommandRebuildsTheListAndClearsTheSelection) {
         EXPECT_EQ(results().back(), NoError);
         EXPECT_EQ(shownNames(), (Names{"A", "B"}));
         EXPECT_TRUE(selectedRows().empty());
+        EXPECT_EQ(host().snapshotJson(), project);
     }
 }
 

@@ -27,24 +27,30 @@ TEST_F(RowModel, AnEmptyPaletteListsNothingAndSortingOnlyMovesTheArrow) {
     EXPECT_TRUE(selectedRows().empty());
 }
 
-TEST_F(RowModel, ANewRowsReferenceDependsOnTheSectionKindAndTheWorksheetSetting) {
+// A new row's sheet is the first its section holds: a section has no "layout" sheet, and a row that
+// named one would import nothing.
+TEST_F(RowModel, ANewRowsSheetAndReferenceDependOnTheSectionAndTheWorksheetSetting) {
     struct Case {
         bool createWorksheets;
         bool layout;
+        const char* sheet;
         const char* reference;
     };
     const Case cases[] = {
-        {true, true, ""},
-        {true, false, "(new) Section - N"},
-        {false, true, "To open window"},
-        {false, false, "(new) Section - N"},
+        {true, true, "layout", ""},
+        {true, false, "shading", "(new) Section - N"},
+        {false, true, "layout", "To open window"},
+        {false, false, "shading", "(new) Section - N"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.createWorksheets) + std::to_string(c.layout));
         set(keys::kCreateWorksheets, c.createWorksheets);
         openPalette();
-        addRows({makeSection("N", "{1}", c.layout)});
-        EXPECT_EQ(cells(1), (std::vector<std::string>{"N", "layout", c.reference, "Orthophotos", "[ ]"}));
+        addRows({makeSection(
+            "N", "{1}", c.layout,
+            c.layout ? std::vector<krx::Sheet::SheetType>{krx::Sheet::LAYOUT}
+                     : std::vector<krx::Sheet::SheetType>{krx::Sheet::SHADING, krx::Sheet::COLOR})});
+        EXPECT_EQ(cells(1), (std::vector<std::string>{"N", c.sheet, c.reference, "Orthophotos", "[ ]"}));
         closePalette();
     }
 }

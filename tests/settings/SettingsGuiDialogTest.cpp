@@ -277,10 +277,16 @@ TEST_F(SettingsGuiDialogTest, TheIntervalShowsItsWholeMillisecondsWithinItsRange
         double afterwards;
     };
     const Case cases[] = {
-        {12.7, 0, true, 12, 12.0},    {12.7, 0, false, 12, 12.7},
-        {10.0, 250, true, 10, 250.0}, {10.0, 250, false, 10, 10.0},
-        {10.0, 3, true, 10, 5.0},     {10.0, 2000, true, 10, 1500.0},
-        {-3.9, 0, true, -3, -3.0},    {1e300, 0, true, 2147483647, 2147483647.0},
+        {12.7, 0, true, 12, 12.0},
+        {12.7, 0, false, 12, 12.7},
+        {10.0, 250, true, 10, 250.0},
+        {10.0, 250, false, 10, 10.0},
+        {10.0, 3, true, 10, 5.0},
+        {10.0, 2000, true, 10, 1500.0},
+        // A stored value out of the row's range is shown and saved at the nearest limit.
+        {-3.9, 0, true, 5, 5.0},
+        {-3.9, 0, false, 5, -3.9},
+        {1e300, 0, true, 1500, 1500.0},
     };
     makeSettingsFolder();
     for (const Case& c : cases) {
@@ -363,9 +369,13 @@ TEST_F(SettingsGuiDialogTest, GermanTextsComeFromTheTranslationFileIncludingTheO
     for (const char* text :
          {"Dialog \"Einstellungen für Korvex Lumivo\"", "Sprache: <English> of English | German | Polish",
           "Arbeitsblätter erstellen und Bilder darauf importieren: [x]",
-          "Prüfintervall der Schnittstellendatei [ms] [10]"}) {
+          "Prüfintervall der Schnittstellendatei [ms] [10]", "Button \"Speichern\""}) {
         EXPECT_NE(seen.find(text), std::string::npos) << text << " not in\n" << seen;
     }
+    translator_.loadTranslation("Lumivo_pl",
+                                std::string(KRX_BUNDLE_DIR) + "/Contents/Resources/translations");
+    const std::string polish = renderedDialog();
+    EXPECT_NE(polish.find("Button \"Zapisz\""), std::string::npos) << polish;
 }
 
 // The dialog's handlers are the host's callbacks: what goes wrong in them, even running out of memory,

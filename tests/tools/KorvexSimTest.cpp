@@ -271,6 +271,36 @@ TEST_F(KorvexSim, EveryKindOfStepReachesTheAddOnOrTheHost) {
     EXPECT_FALSE(QFileInfo::exists(out + "/sandbox/home/.Korvex/KorvexLumivo/settings.json"));
 }
 
+// An import that misses a tile tells the person; the report shows the alert, whole, in the step
+// that raised it.
+TEST_F(KorvexSim, AnImportAlertIsReportedInItsStep) {
+    const QString hall = tmpPath("hall");
+    ASSERT_TRUE(copyExamples(hall));
+    ASSERT_TRUE(QFile::remove(hall + "/sections/north/tiles/color_2.png"));
+    writeScenario("hall/steps.json", R"({"project": {"layers": ["Orthophotos"]}, "steps": [
+        {"do": "menu", "item": 32503},
+        {"do": "drop", "file": "korvexplexa.vsq"},
+        {"do": "select", "rows": ["Hall north"]},
+        {"do": "choose", "popup": "sheet", "entry": "color"},
+        {"do": "answerAlert", "button": "OK"},
+        {"do": "import", "rows": ["Hall north"]}
+    ]})");
+    const QString out = tmpPath("out");
+    const SimRun run =
+        runSim({"hall/steps.json", "--out", "out", "--settle", "1500"}, QString::fromStdString(tmp()));
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString report = QString::fromUtf8(readAll(out + "/report.md"));
+    const QString step = stepSection(report, 6);
+    EXPECT_NE(step.indexOf(
+                  "- alert: Warning \"Orthophotos not fully imported\" \"Hall north: 3 of 4 tiles placed - "
+                  "a tile file is missing / The debug log has the details.\" [OK] -> OK"),
+              -1)
+        << step.toStdString();
+    EXPECT_NE(step.indexOf("- elements created: 1 cut plane, 3 pictures"), -1) << step.toStdString();
+    EXPECT_EQ(report.indexOf("Alerts nobody answered"), -1);
+}
+
 TEST_F(KorvexSim, AStepThePersonCannotDoEndsTheSessionWithItsNumber) {
     const QString scenario = writeScenario("failing/session.json", R"({"steps": [
         {"do": "menu", "item": "Orthophotos window"},
@@ -308,11 +338,12 @@ TEST_F(KorvexSim, AStepThePersonCannotDoEndsTheSessionWithItsNumber) {
 TEST_F(KorvexSim, AnAlertNobodyAnswersIsAStepNotCarriedOut) {
     const QString hall = tmpPath("hall");
     ASSERT_TRUE(copyExamples(hall));
-    // The first import makes the section but finds no layout tiles, so the row stays unmarked; trying
+    // The first import makes the section and marks the row, the second only clears the mark; marking
     // it again warns of the duplicate, and the scenario gave no answer.
     writeScenario("hall/unanswered.json", R"({"steps": [
         {"do": "menu", "item": "Orthophotos window"},
         {"do": "drop", "file": "korvexplexa.vsq"},
+        {"do": "import", "rows": ["Hall north"]},
         {"do": "import", "rows": ["Hall north"]},
         {"do": "import", "rows": ["Hall north"]},
         {"do": "undo"}
@@ -322,17 +353,17 @@ TEST_F(KorvexSim, AnAlertNobodyAnswersIsAStepNotCarriedOut) {
         runSim({"hall/unanswered.json", "--out", "out", "--settle", "1500"}, QString::fromStdString(tmp()));
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
-    EXPECT_NE(run.err.indexOf("step 4 (import {\"rows\":[\"Hall north\"]}) could not be carried out: alert "
+    EXPECT_NE(run.err.indexOf("step 5 (import {\"rows\":[\"Hall north\"]}) could not be carried out: alert "
                               "'Duplicate element found' shown but nobody answered it"),
               -1)
         << run.err.toStdString();
     const QString report = QString::fromUtf8(readAll(out + "/report.md"));
-    EXPECT_NE(report.indexOf("- Result: step 4 could not be carried out"), -1) << report.toStdString();
-    const QString step4 = stepSection(report, 4);
-    EXPECT_NE(step4.indexOf("(unanswered: no button)"), -1) << step4.toStdString();
+    EXPECT_NE(report.indexOf("- Result: step 5 could not be carried out"), -1) << report.toStdString();
+    const QString step5 = stepSection(report, 5);
+    EXPECT_NE(step5.indexOf("(unanswered: no button)"), -1) << step5.toStdString();
     // No button pressed is no "Create anyway": nothing was imported again.
-    EXPECT_EQ(step4.indexOf("- elements created"), -1) << step4.toStdString();
-    EXPECT_EQ(report.indexOf("### 5."), -1);
+    EXPECT_EQ(step5.indexOf("- elements created"), -1) << step5.toStdString();
+    EXPECT_EQ(report.indexOf("### 6."), -1);
 }
 
 TEST_F(KorvexSim, ABundleThatDoesNotLoadFailsTheSession) {

@@ -191,11 +191,13 @@ TEST_F(TranslatorTest, PrintWritesOneLinePerKeyInKeyOrder) {
     translator.print();
 
     const std::string text = logText();
-    // 40 rows, two of which share the key "Import": 39 keys, and "" < "Close" < ... in byte order.
-    EXPECT_NE(text.find("key val: 0 Close. ----- .\n"), std::string::npos);
+    // 54 rows, two of which share the key "Import": 53 keys, and "%1: ..." < "Close" < ... in byte
+    // order.
+    EXPECT_NE(text.find("key val: 0 %1: %2 of %3 tiles placed - %4. ----- .\n"), std::string::npos);
+    EXPECT_NE(text.find("key val: 1 Close. ----- .\n"), std::string::npos);
     EXPECT_NE(text.find(" Import. ----- Einstellungs-Import.\n"), std::string::npos);
-    EXPECT_NE(text.find("key val: 38 "), std::string::npos);
-    EXPECT_EQ(text.find("key val: 39 "), std::string::npos);
+    EXPECT_NE(text.find("key val: 52 "), std::string::npos);
+    EXPECT_EQ(text.find("key val: 53 "), std::string::npos);
 }
 
 }  // namespace

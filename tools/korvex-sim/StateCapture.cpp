@@ -3,6 +3,8 @@
 #include "host/sim/Host.hpp"
 #include "host/sim/toolkit/Driver.hpp"
 #include "host/sim/toolkit/ListModel.hpp"
+#include "host/sim/toolkit/TextRendering.hpp"
+#include "host/sim/toolkit/Toolkit.hpp"
 #include "tools/korvex-sim/PaletteView.hpp"
 #include "tools/korvex-sim/ProjectText.hpp"
 
@@ -318,8 +320,12 @@ QStringList describeChanges(const StateCapture& before, const StateCapture& afte
             out << "menu \"" + text + "\": " + state;
         }
     }
-    for (const QString& line : linesFrom(driver.renderAlerts(), before.alerts)) {
-        out << "alert: " + line;
+    // One line per alert, taken record by record: an alert's text may run over several lines, which
+    // are joined here so that the step's list keeps one entry per alert.
+    const std::vector<toolkit::AlertRecord>& alerts = toolkit::Toolkit::instance().alerts();
+    for (std::size_t i = std::min(before.alerts, alerts.size()); i < alerts.size(); ++i) {
+        out << "alert: " +
+                   QString::fromStdString(toolkit::renderAlerts({alerts[i]})).trimmed().replace('\n', " / ");
     }
     for (const QString& line : linesFrom(driver.renderMenus(), before.contextMenus)) {
         out << "context menu: " + line;

@@ -44,6 +44,7 @@ void KorvexPalette::toggleImportCheckBox(short listItem) {
         const bool imported = _krxsettings_.boolValue(krx::settingkeys::kCreateWorksheets)
                                   ? startImportProcessWithWorksheet(listItem)
                                   : startImportProcessWithoutWorksheet(listItem);
+        clickOutcomes_.push_back(lastImport_);
         if (!imported) {
             // A row whose import failed stays unmarked and listed, so that it can be tried again.
             log() << "Import failed, row stays unmarked: " << krx::toUtf8(sortedList_[position].elementName)

@@ -4,6 +4,7 @@
 
 #include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
 #include "diagnostics/DebugSingleton.hpp"
+#include "host/api/ImageBase.hpp"
 #include "model-operations/CutPlanes.hpp"
 #include "model-operations/HostText.hpp"
 #include "model-operations/Pictures.hpp"
@@ -57,26 +58,42 @@ void openWindowLogged(API_WindowTypeID type, const API_DatabaseUnId& id) {
     }
 }
 
-// Creates the new cut plane or elevation of the section on the floor plan and gives its window.
-// The window stays zeroed when the new database cannot be listed.
-API_WindowInfo createReference(const krx::Section& section, int layer, bool elevation) {
-    API_WindowInfo window{};
+// Creates the new cut plane or elevation of the section on the floor plan; false when the host
+// refused it. *window becomes the new database's window, and stays zeroed when the new database
+// cannot be listed.
+bool createReference(const krx::Section& section, int layer, bool elevation, API_WindowInfo* window) {
+    bool created = false;
     if (elevation) {
         log() << "Create new elevation" << std::endl;
-        Do_CreateElevation(&section, layer);
+        created = Do_CreateElevation(&section, layer);
     } else {
         log() << "Create new cutplane" << std::endl;
-        Do_CreateCutPlane(&section, layer);
+        created = Do_CreateCutPlane(&section, layer);
+    }
+    if (!created) {
+        log() << "Creating the section or elevation went wrong - return" << std::endl;
+        return false;
     }
     API_DatabaseUnId id{};
     GSErrCode err = NoError;
     if (newestDatabase(elevation ? APIDb_GetElevationDatabasesID : APIDb_GetSectionDatabasesID, &id, &err)) {
-        window.typeID = elevation ? APIWind_ElevationID : APIWind_SectionID;
-        window.databaseUnId = id;
+        window->typeID = elevation ? APIWind_ElevationID : APIWind_SectionID;
+        window->databaseUnId = id;
     } else if (err != NoError) {
         log() << "APIDb_GetWorksheetDatabasesID error: " << err << std::endl;
     }
-    return window;
+    return true;
+}
+
+ImportOutcome::Reason reasonOfFileInfo(GSErrCode err) {
+    switch (err) {
+        case ErrFileNotFound:
+            return ImportOutcome::Reason::MissingFile;
+        case ErrNotAnImage:
+            return ImportOutcome::Reason::NotAnImage;
+        default:
+            return ImportOutcome::Reason::RefusedByHost;
+    }
 }
 
 }  // namespace
@@ -87,24 +104,68 @@ struct KorvexPalette::ImportJob {
     int layer = 0;
     GS::UniString newSection;
     GS::UniString newElevation;
+    // The chosen sheet's tiles whose files the host can read as images.
+    std::vector<krx::Tile> tiles;
 };
 
 bool KorvexPalette::prepareImport(short index, ImportJob* job) {
+    lastImport_ = ImportOutcome{};
     if (index < 1 || static_cast<UInt32>(index) > sortedList_.GetSize()) {
         log() << "Import of a row that is not listed - return: " << index << std::endl;
+        lastImport_.fail(ImportOutcome::Reason::SheetMissing);
         return false;
     }
-    job->row = sortedList_[static_cast<UInt32>(index - 1)];
-    std::optional<krx::Section> section = sectionNamed(job->row.elementName);
+    lastImport_.rowName = sortedList_[static_cast<UInt32>(index - 1)].elementName;
+    std::optional<krx::Section> section = sectionNamed(lastImport_.rowName);
     if (!section) {
-        log() << "Import of a row without its section - return: " << utf8(job->row.elementName) << std::endl;
+        log() << "Import of a row without its section - return: " << utf8(lastImport_.rowName) << std::endl;
+        lastImport_.fail(ImportOutcome::Reason::SheetMissing);
         return false;
     }
     job->section = std::move(*section);
+    existingLayerOf(index);
+    job->row = sortedList_[static_cast<UInt32>(index - 1)];
     job->layer = getLayer(job->row.layerName);
     const GS::UniString name = krx::fromUtf8(job->section.name());
     job->newSection = GS::UniString("(new) Section - ") + name;
     job->newElevation = GS::UniString("(new) Elevation - ") + name;
+    return choosePlaceableTiles(krx::Sheet::sheetTypeStr2SheetType(utf8(job->row.sheetName)), job);
+}
+
+bool KorvexPalette::choosePlaceableTiles(krx::Sheet::SheetType type, ImportJob* job) {
+    if (type == krx::Sheet::UNKNOWN) {
+        log() << "Sheet type unknown - return" << std::endl;
+        lastImport_.fail(ImportOutcome::Reason::SheetMissing);
+        return false;
+    }
+    const std::optional<krx::Sheet> sheet = chooseSheet(job->section, type);
+    if (!sheet) {
+        log() << "Sheet type not available - return" << std::endl;
+        lastImport_.fail(ImportOutcome::Reason::SheetMissing);
+        return false;
+    }
+    lastImport_.total = static_cast<int>(sheet->tiles.size());
+    if (sheet->tiles.empty()) {
+        log() << "Sheet has no tiles - return" << std::endl;
+        lastImport_.fail(ImportOutcome::Reason::NoTiles);
+        return false;
+    }
+    // The host reads each file the same way when it places the picture; a file it cannot read is
+    // known now, before a cut plane or worksheet is made for nothing.
+    for (const krx::Tile& tile : sheet->tiles) {
+        const GSErrCode err =
+            GX::ImageBase::GetFileInfo(IO::Location(krx::fromUtf8(tile.filePath)), nullptr, nullptr);
+        if (err == NoError) {
+            job->tiles.push_back(tile);
+        } else {
+            log() << "Tile cannot be placed: " << err << " " << tile.filePath << std::endl;
+            lastImport_.fail(reasonOfFileInfo(err));
+        }
+    }
+    if (job->tiles.empty()) {
+        log() << "No tile can be placed - return" << std::endl;
+        return false;
+    }
     return true;
 }
 
@@ -120,16 +181,19 @@ bool KorvexPalette::startImportProcessWithWorksheet(short index) {
     if (!layout && !reference.IsEmpty() && reference != job.newSection && reference != job.newElevation &&
         !referenceDatabases_.ContainsKey(reference)) {
         log() << "Reference target unknown - return: " << utf8(reference) << std::endl;
+        lastImport_.fail(ImportOutcome::Reason::ReferenceUnknown);
         return false;
     }
 
     API_WindowInfo finalWindow{};
     if (!layout) {
         switchToFloorPlanDatabase();
-        if (reference == job.newSection) {
-            finalWindow = createReference(job.section, job.layer, false);
-        } else if (reference == job.newElevation) {
-            finalWindow = createReference(job.section, job.layer, true);
+        if (reference == job.newSection || reference == job.newElevation) {
+            // Without its cut plane or elevation the worksheet would have nothing to stand for.
+            if (!createReference(job.section, job.layer, reference == job.newElevation, &finalWindow)) {
+                lastImport_.fail(ImportOutcome::Reason::ReferenceNotCreated);
+                return false;
+            }
         }
     } else {
         const GSErrCode err = ACAPI_Database(APIDb_GetCurrentWindowID, &finalWindow);
@@ -142,10 +206,11 @@ bool KorvexPalette::startImportProcessWithWorksheet(short index) {
     const API_DatabaseUnId worksheet = createNewWorksheet(&job.section, job.row.sheetName);
     if (worksheet == API_DatabaseUnId{}) {
         log() << "Creating the worksheet went wrong - return" << std::endl;
+        lastImport_.fail(ImportOutcome::Reason::WorksheetNotCreated);
         return false;
     }
-    const krx::Sheet::SheetType type = krx::Sheet::sheetTypeStr2SheetType(utf8(job.row.sheetName));
-    if (!importOrthophotoImages(&job.section, job.layer, type)) {
+    placeTiles(job);
+    if (!lastImport_.imported()) {
         return false;
     }
 
@@ -165,12 +230,14 @@ bool KorvexPalette::startImportProcessWithWorksheet(short index) {
         } else if (reference == job.newSection) {
             if (!newestDatabase(APIDb_GetSectionDatabasesID, &ghost, &err)) {
                 log() << "Found no section database to ghost reference to, abandon" << std::endl;
-                return false;
+                lastImport_.fail(ImportOutcome::Reason::GhostNotFound);
+                return true;
             }
         } else if (reference == job.newElevation) {
             if (!newestDatabase(APIDb_GetElevationDatabasesID, &ghost, &err)) {
                 log() << "Found no elevation database to ghost reference to, abandon" << std::endl;
-                return false;
+                lastImport_.fail(ImportOutcome::Reason::GhostNotFound);
+                return true;
             }
         } else {
             ghost = referenceDatabases_.Get(reference);
@@ -191,18 +258,29 @@ bool KorvexPalette::startImportProcessWithoutWorksheet(short index) {
     }
     const GS::UniString& reference = job.row.referenceTo;
     const bool toOpenWindow = reference == openWindowText_;
+    // Pictures go into the window made current here; when it does not open, they would land in
+    // whatever window happens to be open.
+    const auto windowNotOpened = [&] {
+        lastImport_.fail(ImportOutcome::Reason::WindowNotOpened);
+        return false;
+    };
     if (job.section.isLayout()) {
         if (!toOpenWindow) {
             short story = 0;
             if (!referenceStories_.Get(reference, &story)) {
                 log() << "Reference target unknown - return: " << utf8(reference) << std::endl;
+                lastImport_.fail(ImportOutcome::Reason::ReferenceUnknown);
                 return false;
             }
-            openWindowLogged(APIWind_FloorPlanID, API_DatabaseUnId{});
+            GSErrCode err = openWindow(APIWind_FloorPlanID, API_DatabaseUnId{});
+            if (err != NoError) {
+                log() << "APIDo_ChangeWindowID error: " << err << std::endl;
+                return windowNotOpened();
+            }
             API_StoryCmdType command{};
             command.action = APIStory_GoTo;
             command.index = story;
-            const GSErrCode err = ACAPI_Environment(APIEnv_ChangeStorySettingsID, &command);
+            err = ACAPI_Environment(APIEnv_ChangeStorySettingsID, &command);
             if (err != NoError) {
                 log() << "Changing storys err: " << err << std::endl;
             }
@@ -212,14 +290,22 @@ bool KorvexPalette::startImportProcessWithoutWorksheet(short index) {
                            referenceDatabases_.ContainsKey(reference);
         if (!known) {
             log() << "Reference target unknown - return: " << utf8(reference) << std::endl;
+            lastImport_.fail(ImportOutcome::Reason::ReferenceUnknown);
             return false;
         }
         switchToFloorPlanDatabase();
         if (reference == job.newSection || reference == job.newElevation) {
-            const API_WindowInfo window =
-                createReference(job.section, job.layer, reference == job.newElevation);
-            if (window.typeID != APIWind_NoneID) {
-                openWindowLogged(window.typeID, window.databaseUnId);
+            API_WindowInfo window{};
+            if (!createReference(job.section, job.layer, reference == job.newElevation, &window)) {
+                lastImport_.fail(ImportOutcome::Reason::ReferenceNotCreated);
+                return false;
+            }
+            const GSErrCode err = window.typeID == APIWind_NoneID
+                                      ? APIERR_BADDATABASE
+                                      : openWindow(window.typeID, window.databaseUnId);
+            if (err != NoError) {
+                log() << "APIDo_ChangeWindowID error: " << err << std::endl;
+                return windowNotOpened();
             }
         } else if (!toOpenWindow) {
             // The reference pop-up lists sections and elevations by title alone: try the one, then
@@ -232,32 +318,38 @@ bool KorvexPalette::startImportProcessWithoutWorksheet(short index) {
                 err = openWindow(APIWind_ElevationID, existing);
                 if (err != NoError) {
                     log() << "APIDo_ChangeWindowID elevation error: " << err << std::endl;
-                    return false;
+                    return windowNotOpened();
                 }
             }
         }
     }
-    const krx::Sheet::SheetType type = krx::Sheet::sheetTypeStr2SheetType(utf8(job.row.sheetName));
-    return importOrthophotoImages(&job.section, job.layer, type);
+    placeTiles(job);
+    return lastImport_.imported();
 }
 
 bool KorvexPalette::importOrthophotoImages(const krx::Section* section, int layer,
                                            krx::Sheet::SheetType type) {
-    log() << "Import tile images" << std::endl;
-    if (type == krx::Sheet::UNKNOWN) {
-        log() << "Sheet type unknown - return" << std::endl;
-        return false;
+    lastImport_ = ImportOutcome{};
+    lastImport_.rowName = krx::fromUtf8(section->name());
+    ImportJob job;
+    job.section = *section;
+    job.layer = layer;
+    if (choosePlaceableTiles(type, &job)) {
+        placeTiles(job);
     }
-    const bool importMerger = _krxsettings_.boolValue(krx::settingkeys::kImportMerger);
-    std::optional<krx::Sheet> chosen;
-    if (importMerger) {
-        if (const std::optional<krx::Merger> merger = mergerOf(section->UUID())) {
+    return lastImport_.imported();
+}
+
+std::optional<krx::Sheet> KorvexPalette::chooseSheet(const krx::Section& section,
+                                                     krx::Sheet::SheetType type) const {
+    if (_krxsettings_.boolValue(krx::settingkeys::kImportMerger)) {
+        if (const std::optional<krx::Merger> merger = mergerOf(section.UUID())) {
             krx::Sheet mergerSheet = merger->getSheet(type);
             if (mergerSheet.type != krx::Sheet::UNKNOWN) {
                 log() << "Import Merger instead of Layout/Section" << std::endl;
                 // The merger's tiles lie in the section's drawing plane shifted by the section
                 // sheet's translation.
-                const krx::Matrix4d& m = section->getSheet(type).projectionMatrix;
+                const krx::Matrix4d& m = section.getSheet(type).projectionMatrix;
                 const double tx = m(0, 3);
                 const double ty = m(1, 3);
                 const double tz = m(2, 3);
@@ -270,35 +362,43 @@ bool KorvexPalette::importOrthophotoImages(const krx::Section* section, int laye
                     shift(tile.projectedRightUpper);
                     shift(tile.projectedRightBottom);
                 }
-                chosen = std::move(mergerSheet);
-            } else {
-                log() << "Merger Sheet type not available - use Section" << std::endl;
+                return mergerSheet;
             }
+            log() << "Merger Sheet type not available - use Section" << std::endl;
         }
-        if (!chosen) {
-            log() << "Tried to import merger, but failed - use normal section" << std::endl;
-        }
+        log() << "Tried to import merger, but failed - use normal section" << std::endl;
     }
-    if (!chosen) {
-        krx::Sheet sheet = section->getSheet(type);
-        if (sheet.type == krx::Sheet::UNKNOWN) {
-            log() << "Sheet type not available - return" << std::endl;
-            return false;
-        }
-        chosen = std::move(sheet);
+    krx::Sheet sheet = section.getSheet(type);
+    if (sheet.type == krx::Sheet::UNKNOWN) {
+        return std::nullopt;
     }
+    return sheet;
+}
 
+void KorvexPalette::placeTiles(const ImportJob& job) {
+    log() << "Import tile images" << std::endl;
     GS::Array<API_Guid> placed;
-    for (const krx::Tile& tile : chosen->tiles) {
-        const API_Guid guid = Do_CreatePicture(tile, layer);
+    for (const krx::Tile& tile : job.tiles) {
+        const API_Guid guid = Do_CreatePicture(tile, job.layer);
         if (guid != API_Guid{}) {
             placed.Push(guid);
+        } else {
+            lastImport_.fail(ImportOutcome::Reason::RefusedByHost);
         }
+    }
+    lastImport_.placed = static_cast<int>(placed.GetSize());
+    if (placed.IsEmpty()) {
+        return;
     }
     // The lock takes element identifiers: the pictures themselves, grouped or not.
     groupElements(placed);
     if (_krxsettings_.boolValue(krx::settingkeys::kLockImages)) {
         lockElements(placed);
     }
-    return true;
+}
+
+void KorvexPalette::endImportClick() {
+    const std::vector<ImportOutcome> outcomes = std::move(clickOutcomes_);
+    clickOutcomes_.clear();
+    tellImportOutcomes(outcomes);
 }

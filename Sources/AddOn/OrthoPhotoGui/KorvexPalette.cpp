@@ -120,17 +120,12 @@ void KorvexPalette::translateTexts() {
 }
 
 void KorvexPalette::setUpPopUps() {
-    // Placeholders until the first selection refills each pop-up for its row.
+    // Empty and hidden until a selected row fills them with its own choices.
     referencePopUp_.Initialize("ReferenceToPopupHeader", 100, 1);
-    referencePopUp_.AppendItem(GS::UniString());
     referencePopUp_.Hide();
     sheetPopUp_.Initialize("SheetPopUpHeader", 100, 1);
-    sheetPopUp_.AppendItem("item_1");
-    sheetPopUp_.AppendItem("item_2");
     sheetPopUp_.Hide();
     layerPopUp_.Initialize("LayerPopupHeader", 100, 1);
-    layerPopUp_.AppendItem("layer_1");
-    layerPopUp_.AppendItem("layer_2");
     layerPopUp_.Hide();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Sources/AddOn/OrthoPhotoGui/ImportOutcome.hpp"
 #include "Sources/AddOn/OrthoPhotoGui/ListBoxRow.hpp"
 #include "host/api/ACAPinc.hpp"
 #include "host/dg/DG.hpp"
@@ -70,6 +71,10 @@ public:
     void SortListBy(TabId tab);
     // Refills the list from the rows, drawn once; nothing stays selected.
     void RebuildListContent();
+    // Refills the three pop-ups with the choices of the first selected row and shows them in it, or
+    // hides them when no row is selected. Whatever changes the rows, the selection or the choices a
+    // row has calls it, so that a pop-up never offers what another row (or no row) had.
+    void refreshPopUps();
     // Empties the list and the per-project tables (mergers are kept).
     void clear();
     // Toggles the import mark of a list item; marking it imports the row.
@@ -82,16 +87,27 @@ public:
     void updateRefToPopUp(short listItem);
     void updateSheetPopUp(short listItem);
     void updateLayerPopUp(short listItem);
+    // Chooses the default layer of new rows: the first of the project's layers by name. Again on
+    // every project event, since another project has other layers.
     void getFirstLayer();
     // The layer's attribute index, or 0 when no layer (index 2 or more) has that name.
     API_AttributeIndex getLayer(const GS::UniString& name);
 
     // --- Import ------------------------------------------------------------------------------------
-    // With a worksheet: true when the tiles were placed.
+    // Both check the row's sheet and tile files before they create anything, and stop when the cut
+    // plane or elevation cannot be created or the window the pictures go into cannot be opened.
+    // True when at least one picture was placed; lastImport() tells what the import came to.
+    // With a worksheet.
     bool startImportProcessWithWorksheet(short index);
-    // Into a section, elevation, story or the open window: true when the tiles were placed.
+    // Into a section, elevation, story or the open window.
     bool startImportProcessWithoutWorksheet(short index);
+    // Places the placeable tiles of the section's (or its merger's) sheet of that type in the current
+    // database; true when at least one picture was placed.
     bool importOrthophotoImages(const krx::Section* section, int layer, krx::Sheet::SheetType type);
+    const ImportOutcome& lastImport() const { return lastImport_; }
+    // One click on the Import column may import several rows; the person is told once, at its end.
+    void beginImportClick() { clickOutcomes_.clear(); }
+    void endImportClick();
 
     // --- What the palette holds, for its callers ---------------------------------------------------
     const GS::Array<ListBoxRow>& rows() const { return sortedList_; }
@@ -116,18 +132,29 @@ private:
     void setUpList();
     void translateTexts();
     void setUpPopUps();
+    // The list's items from sortedList_, drawing left as the caller has it.
+    void fillList();
     // The names of the layers with index 2 or more, ascending, each once; false when the count
     // could not be read (its code in *error).
     bool layerNames(std::vector<GS::UniString>* names, GSErrCode* error);
     void addDatabases2GUI(API_DatabaseID request);
-    // Shows the row's choice in a pop-up when one of its entries has that text.
-    static void showChoice(UC::TextPopup& popUp, const GS::UniString& choice);
+    // Shows the row's choice in a pop-up when one of its entries has that text; false when none has.
+    static bool showChoice(UC::TextPopup& popUp, const GS::UniString& choice);
+    // A row whose choice the pop-up does not offer (a database deleted since, a switched setting)
+    // takes the pop-up's first entry, so that the row imports what the person sees.
+    void adoptShownChoice(short listItem, const UC::TextPopup& popUp, GS::UniString ListBoxRow::*field,
+                          TabId column);
+    // The row's layer, or the default layer (logged) when the project no longer has it.
+    GS::UniString existingLayerOf(short listItem);
     void unmarkRow(UInt32 position);
 
-    // The import's shared first steps: the row, its section and layer; false (logged) when the row or
-    // its section is not there.
+    // The import's shared first steps: the row, its section and layer, and the tiles that can be
+    // placed; false (logged, in lastImport_) when the row, its sheet or every tile is missing.
     struct ImportJob;
     bool prepareImport(short index, ImportJob* job);
+    bool choosePlaceableTiles(krx::Sheet::SheetType type, ImportJob* job);
+    std::optional<krx::Sheet> chooseSheet(const krx::Section& section, krx::Sheet::SheetType type) const;
+    void placeTiles(const ImportJob& job);
 
     short hotKey1_ = 0;
     short hotKey2_ = 0;
@@ -149,6 +176,8 @@ private:
     DG::MultiSelListBox listBox_;
     // The database titles the current refill of the reference pop-up has listed so far.
     std::set<GS::UniString> titlesRefilled_;
+    ImportOutcome lastImport_;
+    std::vector<ImportOutcome> clickOutcomes_;
 
     mutable std::mutex tablesMutex_;
 

@@ -1,5 +1,6 @@
 #include "Sources/AddOn/OrthoPhotoGui/LayerObserver.hpp"
 
+#include "Sources/AddOn/OrthoPhotoGui/DrawSuspension.hpp"
 #include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
 #include "diagnostics/DebugSingleton.hpp"
 #include "diagnostics/GuardedCall.hpp"
@@ -100,9 +101,11 @@ void LayerObserver::ListBoxClicked(const DG::ListBoxClickEvent& event) {
         // From the last selected item to the first: a row that one toggle takes out of the list does not
         // shift the items still to come.
         const GS::Array<short> selected = list.GetSelectedItems();
+        palette_->beginImportClick();
         for (UInt32 i = selected.GetSize(); i > 0; --i) {
             palette_->toggleImportCheckBox(selected[i - 1]);
         }
+        palette_->endImportClick();
     });
 }
 
@@ -111,26 +114,13 @@ void LayerObserver::ListBoxSelectionChanged(const DG::ListBoxSelectionEvent& eve
         if (!fromList(event)) {
             return;
         }
-        DG::ListBox& list = palette_->listBox_;
-        const short first = list.GetSelectedItem();
-        if (first == 0) {
-            return;
-        }
-        list.DisableDraw();
-        palette_->updateRefToPopUp(first);
-        palette_->updateSheetPopUp(first);
-        palette_->updateLayerPopUp(first);
+        const DrawSuspension suspension(palette_->listBox_);
         SetPopUpAfterSelection();
-        list.EnableDraw();
-        list.Redraw();
     });
 }
 
 void LayerObserver::SetPopUpAfterSelection() {
-    DG::ListBox& list = palette_->listBox_;
-    list.SetOnTabItem(ReferencePopUpTab, palette_->referencePopUp_);
-    list.SetOnTabItem(SheetPopUpTab, palette_->sheetPopUp_);
-    list.SetOnTabItem(LayerPopUpTab, palette_->layerPopUp_);
+    palette_->refreshPopUps();
 }
 
 void LayerObserver::ListBoxHeaderItemClicked(const DG::ListBoxHeaderItemClickEvent& event) {
@@ -219,12 +209,13 @@ void LayerObserver::ListBoxContextMenuRequested(const DG::ListBoxContextMenuEven
             deleteWorksheet = _krxsettings_.boolValue(krx::settingkeys::kDeleteWorksheet);
         }
         DG::ListBox& list = palette_->listBox_;
-        list.DisableDraw();
-        const GS::Array<short> selected = list.GetSelectedItems();
-        for (UInt32 i = selected.GetSize(); i > 0; --i) {
-            palette_->removeRow(selected[i - 1], removeFromList, deleteSection, deleteWorksheet);
+        {
+            const DrawSuspension suspension(list);
+            const GS::Array<short> selected = list.GetSelectedItems();
+            for (UInt32 i = selected.GetSize(); i > 0; --i) {
+                palette_->removeRow(selected[i - 1], removeFromList, deleteSection, deleteWorksheet);
+            }
         }
-        list.EnableDraw();
         palette_->RebuildListContent();
         *processed = true;
     });
@@ -236,18 +227,12 @@ void LayerObserver::Search() {
     const GS::UniString needle = palette_->searchEdit_.GetText().ToLowerCase();
     // An empty search selects nothing: every name would contain it, and a following "Delete
     // selected" would then empty the whole list.
-    if (needle.IsEmpty()) {
-        return;
-    }
-    bool found = false;
-    const short count = list.GetItemCount();
+    const short count = needle.IsEmpty() ? 0 : list.GetItemCount();
     for (short item = 1; item <= count; ++item) {
         if (list.GetTabItemText(item, ElementNameTab).ToLowerCase().Contains(needle)) {
             list.SelectItem(item);
-            found = true;
         }
     }
-    if (found) {
-        SetPopUpAfterSelection();
-    }
+    // The selection changed without a selection event: the pop-ups follow it (or hide) here.
+    SetPopUpAfterSelection();
 }

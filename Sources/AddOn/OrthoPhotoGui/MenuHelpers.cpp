@@ -1,6 +1,7 @@
 #include "Sources/AddOn/OrthoPhotoGui/MenuHelpers.hpp"
 
 #include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
+#include "diagnostics/DebugSingleton.hpp"
 #include "host/api/ACAPinc.hpp"
 #include "model-operations/HostText.hpp"
 #include "resources/ResourceIds.hpp"
@@ -19,18 +20,30 @@ void writeToAllMenus(GSFlags flags) {
     }
 }
 
+std::ostream& log() {
+    return krx::DebugSingleton::instance().log();
+}
+
 }  // namespace
 
 GSFlags menuFlags(Int16 menuResID) {
     API_MenuItemRef item{menuResID, 1};
     GSFlags flags = 0;
-    ACAPI_Interface(APIIo_GetMenuItemFlagsID, &item, &flags);
+    const GSErrCode err = ACAPI_Interface(APIIo_GetMenuItemFlagsID, &item, &flags);
+    if (err != NoError) {
+        // Taken as enabled and unchecked: the caller writes its own state over it.
+        log() << "Reading menu flags error: " << menuResID << " " << err << std::endl;
+        return 0;
+    }
     return flags;
 }
 
 void setMenuFlags(Int16 menuResID, GSFlags flags) {
     API_MenuItemRef item{menuResID, 1};
-    ACAPI_Interface(APIIo_SetMenuItemFlagsID, &item, &flags);
+    const GSErrCode err = ACAPI_Interface(APIIo_SetMenuItemFlagsID, &item, &flags);
+    if (err != NoError) {
+        log() << "Writing menu flags error: " << menuResID << " " << err << std::endl;
+    }
 }
 
 void setMenuItemChecked(Int16 menuResID, bool checked) {
@@ -63,7 +76,12 @@ void translateMenu() {
     for (Int16 menu : kMenus) {
         API_MenuItemRef item{menu, 1};
         GS::UniString text;
-        ACAPI_Interface(APIIo_GetMenuItemTextID, &item, &text);
+        const GSErrCode err = ACAPI_Interface(APIIo_GetMenuItemTextID, &item, &text);
+        if (err != NoError) {
+            // The item keeps the English text it has; writing the empty text back would blank it.
+            log() << "Reading menu text error: " << menu << " " << err << std::endl;
+            continue;
+        }
         GS::UniString translatedText = krx::fromUtf8(_krxtranslator_.translate(krx::toUtf8(text)));
         ACAPI_Interface(APIIo_SetMenuItemTextID, &item, &translatedText);
     }

@@ -8,8 +8,8 @@ void enableMenu();
 void disableMenu();
 void translateMenu();
 
-// The flags (disabled, checked) of item 1 of a menu, read and written as they are; the results of
-// the requests are not checked.
+// The flags (disabled, checked) of item 1 of a menu, read and written as they are; a refused request
+// is logged, and a refused read gives 0 (enabled, unchecked).
 GSFlags menuFlags(Int16 menuResID);
 void setMenuFlags(Int16 menuResID, GSFlags flags);
 // Sets or clears the check mark of item 1 of a menu, keeping its other flags.

@@ -1,5 +1,6 @@
 // The three pop-ups of the selected row (reference target, sheet, layer) and the layer lookups.
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -17,14 +18,44 @@ std::ostream& log() {
 
 }  // namespace
 
-void KorvexPalette::showChoice(UC::TextPopup& popUp, const GS::UniString& choice) {
+bool KorvexPalette::showChoice(UC::TextPopup& popUp, const GS::UniString& choice) {
     const short count = popUp.GetItemCount();
     for (short entry = 1; entry <= count; ++entry) {
         if (popUp.GetItemText(entry) == choice) {
             popUp.SetCurrentItem(entry);
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+void KorvexPalette::adoptShownChoice(short listItem, const UC::TextPopup& popUp,
+                                     GS::UniString ListBoxRow::*field, TabId column) {
+    if (popUp.GetItemCount() == 0) {
+        return;
+    }
+    ListBoxRow& row = sortedList_[static_cast<UInt32>(listItem - 1)];
+    const GS::UniString shown = popUp.GetCurrentItemText();
+    log() << "Choice not offered, row takes the shown one: " << krx::toUtf8(row.*field) << " -> "
+          << krx::toUtf8(shown) << std::endl;
+    row.*field = shown;
+    listBox_.SetTabItemText(listItem, static_cast<short>(column), shown);
+}
+
+void KorvexPalette::refreshPopUps() {
+    const short first = listBox_.GetSelectedItem();
+    if (first < 1 || static_cast<UInt32>(first) > sortedList_.GetSize()) {
+        referencePopUp_.Hide();
+        sheetPopUp_.Hide();
+        layerPopUp_.Hide();
+        return;
+    }
+    updateRefToPopUp(first);
+    updateSheetPopUp(first);
+    updateLayerPopUp(first);
+    listBox_.SetOnTabItem(ReferencePopUpTab, referencePopUp_);
+    listBox_.SetOnTabItem(SheetPopUpTab, sheetPopUp_);
+    listBox_.SetOnTabItem(LayerPopUpTab, layerPopUp_);
 }
 
 void KorvexPalette::addStories2GUI() {
@@ -87,17 +118,14 @@ void KorvexPalette::updateRefToPopUp(short listItem) {
     const GS::UniString name = krx::fromUtf8(section ? section->name() : std::string());
     titlesRefilled_.clear();
 
+    referencePopUp_.DeleteAllItems();
     if (_krxsettings_.boolValue(krx::settingkeys::kCreateWorksheets)) {
-        // The first entry stays: the empty text, or "To open window" after a refill without
-        // worksheets.
-        while (referencePopUp_.GetItemCount() > 1) {
-            referencePopUp_.DeleteItem(referencePopUp_.GetItemCount());
-        }
+        // The empty text stands for "no reference".
+        referencePopUp_.AppendItem(GS::UniString());
         if (layout) {
             referencePopUp_.AppendItem("To stories");
         }
     } else {
-        referencePopUp_.DeleteAllItems();
         referencePopUp_.AppendItem(openWindowText_);
         if (layout) {
             addStories2GUI();
@@ -109,7 +137,9 @@ void KorvexPalette::updateRefToPopUp(short listItem) {
         addElevations2GUI();
         addSections2GUI();
     }
-    showChoice(referencePopUp_, row.referenceTo);
+    if (!showChoice(referencePopUp_, row.referenceTo)) {
+        adoptShownChoice(listItem, referencePopUp_, &ListBoxRow::referenceTo, ReferenceToTab);
+    }
 }
 
 void KorvexPalette::updateSheetPopUp(short listItem) {
@@ -117,10 +147,12 @@ void KorvexPalette::updateSheetPopUp(short listItem) {
     sheetPopUp_.DeleteAllItems();
     if (const std::optional<krx::Section> section = sectionNamed(row.elementName)) {
         for (const krx::Sheet& sheet : section->sheets()) {
-            sheetPopUp_.AppendItem(GS::UniString(krx::Sheet::sheetType2SheetTypeStr(sheet.type)));
+            sheetPopUp_.AppendItem(krx::fromUtf8(krx::Sheet::sheetType2SheetTypeStr(sheet.type)));
         }
     }
-    showChoice(sheetPopUp_, row.sheetName);
+    if (!showChoice(sheetPopUp_, row.sheetName)) {
+        adoptShownChoice(listItem, sheetPopUp_, &ListBoxRow::sheetName, SheetNameTab);
+    }
 }
 
 bool KorvexPalette::layerNames(std::vector<GS::UniString>* names, GSErrCode* error) {
@@ -136,7 +168,7 @@ bool KorvexPalette::layerNames(std::vector<GS::UniString>* names, GSErrCode* err
         attribute.header.typeID = API_LayerID;
         attribute.header.index = index;
         if (ACAPI_Attribute_Get(&attribute) == NoError) {
-            sorted.insert(GS::UniString(attribute.header.name, GS::CC_UTF8));
+            sorted.insert(krx::fromUtf8(attribute.header.name));
         }
     }
     names->assign(sorted.begin(), sorted.end());
@@ -144,7 +176,7 @@ bool KorvexPalette::layerNames(std::vector<GS::UniString>* names, GSErrCode* err
 }
 
 void KorvexPalette::updateLayerPopUp(short listItem) {
-    const GS::UniString choice = sortedList_[static_cast<UInt32>(listItem - 1)].layerName;
+    const GS::UniString choice = existingLayerOf(listItem);
     layerPopUp_.DeleteAllItems();
     std::vector<GS::UniString> names;
     GSErrCode err = NoError;
@@ -184,11 +216,29 @@ API_AttributeIndex KorvexPalette::getLayer(const GS::UniString& name) {
         API_Attribute attribute{};
         attribute.header.typeID = API_LayerID;
         attribute.header.index = index;
-        if (ACAPI_Attribute_Get(&attribute) == NoError &&
-            GS::UniString(attribute.header.name, GS::CC_UTF8) == name) {
+        if (ACAPI_Attribute_Get(&attribute) == NoError && krx::fromUtf8(attribute.header.name) == name) {
             return index;
         }
     }
     log() << "Layer Attribute not found" << std::endl;
     return 0;
+}
+
+GS::UniString KorvexPalette::existingLayerOf(short listItem) {
+    ListBoxRow& row = sortedList_[static_cast<UInt32>(listItem - 1)];
+    std::vector<GS::UniString> names;
+    GSErrCode err = NoError;
+    // A row without a layer places on the host's default layer, as it always did; an unreadable
+    // layer list is no reason to change the row.
+    if (row.layerName.IsEmpty() || !layerNames(&names, &err) ||
+        std::find(names.begin(), names.end(), row.layerName) != names.end()) {
+        return row.layerName;
+    }
+    log() << "Layer of the row not in the project, default layer used: " << krx::toUtf8(row.layerName)
+          << " -> " << krx::toUtf8(defaultLayer_) << std::endl;
+    row.layerName = defaultLayer_;
+    if (listItem <= listBox_.GetItemCount()) {
+        listBox_.SetTabItemText(listItem, LayerNameTab, row.layerName);
+    }
+    return row.layerName;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Sources/AddOn/OrthoPhotoGui/DrawSuspension.hpp"
 #include "Sources/AddOn/OrthoPhotoGui/ElementSorter.hpp"
 #include "Sources/AddOn/OrthoPhotoGui/KorvexPalette.hpp"
 #include "model-operations/HostText.hpp"
@@ -13,7 +14,12 @@ void KorvexPalette::addNewRow(krx::Section section, bool imported) {
     const GS::UniString key = krx::fromUtf8(section.name());
     ListBoxRow row;
     row.elementName = key;
-    row.sheetName = "layout";
+    // The first sheet the section holds: a row must never name a sheet its section does not have.
+    if (section.isLayout() || section.sheets().empty()) {
+        row.sheetName = "layout";
+    } else {
+        row.sheetName = krx::fromUtf8(krx::Sheet::sheetType2SheetTypeStr(section.sheets().front().type));
+    }
     if (section.isLayout()) {
         row.referenceTo =
             _krxsettings_.boolValue(krx::settingkeys::kCreateWorksheets) ? GS::UniString() : openWindowText_;
@@ -76,7 +82,14 @@ void KorvexPalette::SortListBy(TabId tab) {
 }
 
 void KorvexPalette::RebuildListContent() {
-    listBox_.DisableDraw();
+    {
+        const DrawSuspension suspension(listBox_);
+        fillList();
+    }
+    refreshPopUps();
+}
+
+void KorvexPalette::fillList() {
     listBox_.DeleteAllItems();
     const DG::Icon checked = checkedIcon();
     const DG::Icon unchecked = uncheckedIcon();
@@ -89,19 +102,18 @@ void KorvexPalette::RebuildListContent() {
         listBox_.SetTabItemText(item, LayerNameTab, row.layerName);
         listBox_.SetTabItemIcon(item, ImportTab, row.imported ? checked : unchecked);
     }
-    listBox_.EnableDraw();
-    listBox_.Redraw();
 }
 
 void KorvexPalette::clear() {
-    listBox_.DisableDraw();
-    listBox_.DeleteAllItems();
-    sortedList_.Clear();
     {
-        std::lock_guard<std::mutex> lock(tablesMutex_);
-        sections_.Clear();
+        const DrawSuspension suspension(listBox_);
+        listBox_.DeleteAllItems();
+        sortedList_.Clear();
+        {
+            std::lock_guard<std::mutex> lock(tablesMutex_);
+            sections_.Clear();
+        }
+        referenceDatabases_.Clear();
     }
-    referenceDatabases_.Clear();
-    listBox_.EnableDraw();
-    listBox_.Redraw();
+    refreshPopUps();
 }
