@@ -1,7 +1,6 @@
 // Elements: reading, user data, deletion, locking and grouping (creation: ElementCreation.cpp).
 #include <algorithm>
 #include <cstring>
-#include <set>
 
 #include "host/sim/HostState.hpp"
 
@@ -258,29 +257,14 @@ GSErrCode ACAPI_Element_Tool(const GS::Array<API_Guid>& elements, API_ToolCmdID 
                 record->element.header.locked = lockIt;
             }
         };
-        std::set<API_Guid> groups;
         for (const API_Guid& guid : targets) {
-            if (krx::sim::GroupRecord* group = s.project.group(guid)) {
-                groups.insert(guid);
+            if (const krx::sim::GroupRecord* group = s.project.group(guid)) {
                 for (const API_Guid& member : group->members) {
                     setLocked(member);
                 }
             } else {
                 setLocked(guid);
-                const API_Guid in = s.project.element(guid)->element.header.groupGuid;
-                if (s.project.group(in) != nullptr) {
-                    groups.insert(in);
-                }
             }
-        }
-        // A group counts as locked when all its members are.
-        for (const API_Guid& guid : groups) {
-            krx::sim::GroupRecord* group = s.project.group(guid);
-            s.touchGroup(guid);
-            group->locked = std::all_of(group->members.begin(), group->members.end(), [&](const API_Guid& m) {
-                const ElementRecord* member = s.project.element(m);
-                return member != nullptr && member->element.header.locked;
-            });
         }
         return NoError;
     });

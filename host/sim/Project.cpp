@@ -137,6 +137,19 @@ ElementRecord* Project::element(const API_Guid& guid) {
     return it == elements.end() ? nullptr : &it->second;
 }
 
+const ElementRecord* Project::element(const API_Guid& guid) const {
+    const auto it = elements.find(guid);
+    return it == elements.end() ? nullptr : &it->second;
+}
+
+bool Project::groupLocked(const GroupRecord& group) const {
+    return !group.members.empty() &&
+           std::all_of(group.members.begin(), group.members.end(), [this](const API_Guid& guid) {
+               const ElementRecord* member = element(guid);
+               return member != nullptr && member->element.header.locked;
+           });
+}
+
 GroupRecord* Project::group(const API_Guid& guid) {
     const auto it = groups.find(guid);
     return it == groups.end() ? nullptr : &it->second;

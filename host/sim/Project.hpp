@@ -35,7 +35,6 @@ struct GroupRecord {
     API_Guid guid{};
     std::vector<API_Guid> members;
     API_Guid parent{};
-    bool locked = false;
     API_DatabaseUnId database{};
     UInt64 seq = 0;
 };
@@ -121,6 +120,9 @@ struct Project {
     DatabaseRecord* database(const API_DatabaseUnId& id);
     const DatabaseRecord* database(const API_DatabaseUnId& id) const;
     ElementRecord* element(const API_Guid& guid);
+    const ElementRecord* element(const API_Guid& guid) const;
+    // A group counts as locked when all its members are.
+    bool groupLocked(const GroupRecord& group) const;
     GroupRecord* group(const API_Guid& guid);
     // Databases of one type in creation order.
     std::vector<API_DatabaseUnId> databasesOfType(API_DatabaseTypeID type) const;

@@ -114,7 +114,6 @@ QJsonObject write(const Project& p) {
         groups.append(QJsonObject{{"guid", idText(g.guid)},
                                   {"members", members},
                                   {"parent", idText(g.parent)},
-                                  {"locked", g.locked},
                                   {"database", idText(g.database.elemSetId)},
                                   {"seq", QString::number(g.seq)}});
     }
@@ -216,7 +215,6 @@ bool read(const QJsonObject& o, Project* p) {
             g.members.push_back(guidOf(m));
         }
         g.parent = guidOf(r["parent"]);
-        g.locked = r["locked"].toBool();
         g.database = {guidOf(r["database"])};
         g.seq = r["seq"].toString().toULongLong();
         p->groups[g.guid] = g;

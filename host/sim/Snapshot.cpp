@@ -167,7 +167,8 @@ QJsonObject projectJson(const Project& p) {
         for (const API_Guid& m : g->members) {
             members.append(id(m));
         }
-        groupList.append(QJsonObject{{"guid", id(g->guid)}, {"members", members}, {"locked", g->locked}});
+        groupList.append(
+            QJsonObject{{"guid", id(g->guid)}, {"members", members}, {"locked", p.groupLocked(*g)}});
     }
     o["groups"] = groupList;
     std::vector<const DatabaseRecord*> databases;

@@ -98,7 +98,7 @@ TEST_F(EndToEndTest, ABatchFromSorvaneIsReceivedImportedRemovedAndTheHostQuitsCl
     EXPECT_EQ(project().elementsOf(API_PictureID, worksheets.front()).size(), 4u)
         << "the four tiles of one sheet";
     EXPECT_EQ(project().groups.size(), 1u);
-    EXPECT_TRUE(project().groups.begin()->second.locked);
+    EXPECT_TRUE(project().groupLocked(project().groups.begin()->second));
     EXPECT_FALSE(project().ghosts.empty());
     EXPECT_NE(paletteRows()[static_cast<std::size_t>(rowOf("Hall north") - 1)].find("[x]"), std::string::npos)
         << driver_.render(palette);

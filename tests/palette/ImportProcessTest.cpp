@@ -62,7 +62,7 @@ TEST_F(ImportProcess, ANewSectionGetsItsCutPlaneAWorksheetThePicturesInOneGroupA
         ASSERT_EQ(host().project().groups.size(), 1u);
         const krx::sim::GroupRecord& group = host().project().groups.begin()->second;
         EXPECT_EQ(group.members.size(), 2u);
-        EXPECT_EQ(group.locked, lockImages);
+        EXPECT_EQ(host().project().groupLocked(group), lockImages);
 
         const API_DatabaseUnId section = cutPlanes[0]->linkedDatabase;
         ASSERT_EQ(host().project().ghosts.size(), 1u);

@@ -170,7 +170,8 @@ TEST_F(KorvexSimPictures, AWorksheetShowsItsTitleGroupAndGhost) {
     GroupRecord group;
     group.guid = project.newGuid();
     group.members = {left, right};
-    group.locked = true;
+    project.element(left)->element.header.locked = true;
+    project.element(right)->element.header.locked = true;
     group.database = worksheet;
     group.seq = project.nextSeq++;
     project.groups[group.guid] = group;

@@ -359,7 +359,9 @@ void drawGroups(SvgWriter& svg, const Project& project, const API_DatabaseUnId& 
         xml.writeAttribute("stroke-width", "2");
         xml.writeAttribute("stroke-dasharray", "8 4");
         svg.text(x, y - 6,
-                 QString("group of %1%2").arg(group->members.size()).arg(group->locked ? ", locked" : ""),
+                 QString("group of %1%2")
+                     .arg(group->members.size())
+                     .arg(project.groupLocked(*group) ? ", locked" : ""),
                  kGroupColour, 12);
         xml.writeEndElement();
     }
