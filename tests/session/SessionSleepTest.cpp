@@ -74,9 +74,8 @@ TEST_F(SessionSleepTest, TheListenerWakesOnlyForElementsAndTheStop) {
     deliverAndSettle({xml::point("P3", 3, 1, 1, 1)});
     const int afterWork = session.wakeUps;
     // Two batches of three and two elements (each with its marker): at most one wake-up for each
-    // element, at least one for the work. A batch queued while the listener still drains the one
-    // before is taken without sleeping in between.
-    EXPECT_GE(afterWork, 1);
+    // element. There may be none at all: elements queued before the listener first sleeps, or while
+    // it still drains the batch before, are taken without sleeping in between.
     EXPECT_LE(afterWork, 5);
 
     // Nothing comes: nothing wakes it. The old listener woke every 100 ms; on a slow machine this only
