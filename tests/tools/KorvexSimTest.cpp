@@ -324,10 +324,15 @@ TEST_F(KorvexSim, AStepThePersonCannotDoEndsTheSessionWithItsNumber) {
     EXPECT_FALSE(readJson(out + "/snapshot.json").isEmpty());
     EXPECT_TRUE(QFileInfo::exists(out + "/floor-plan.svg"));
 
-    // A second run into the same folder starts from an empty one: nothing of the first run lingers.
+    // A second run into the same folder starts from an empty one: nothing of the first run lingers,
+    // here a picture of a worksheet this run does not make, listed by the run that wrote it.
     QFile stale(out + "/worksheet-of-an-earlier-run.svg");
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.close();
+    QFile marker(out + "/.korvex-sim-output");
+    ASSERT_TRUE(marker.open(QIODevice::Append));
+    marker.write("worksheet-of-an-earlier-run.svg\n");
+    marker.close();
     const SimRun again = runSim({scenario, "--out", out}, QString::fromStdString(tmp()));
     ASSERT_TRUE(again.finished);
     EXPECT_EQ(again.exitCode, 1);
