@@ -53,6 +53,8 @@ TEST_F(OutputFolderTest, RefusesAFolderThatHoldsWhatMustStayBeforeWritingAnythin
     write("foreign/notes.txt");
     write("older/.korvex-sim-output", "Written by korvex-sim; the next run empties this folder.\n");
     write("older/report.md");
+    write("older/notes.txt");
+    write("unknown-marker/.korvex-sim-output", "made by hand\n");
     write("mixed/.korvex-sim-output",
           "Written by korvex-sim; the next run removes the entries listed below.\n"
           "report.md\n");
@@ -83,7 +85,8 @@ TEST_F(OutputFolderTest, RefusesAFolderThatHoldsWhatMustStayBeforeWritingAnythin
         {at("link-to-s/../drops"), "it holds " + at("drops/batch.vsq")},
         {at("a-file"), "Not a directory"},
         {at("foreign"), "holds files of something else"},
-        {at("older"), "an older korvex-sim wrote it without listing what it wrote"},
+        {at("older"), "holds notes.txt, which no run of korvex-sim wrote"},
+        {at("unknown-marker"), "is not one korvex-sim writes"},
         {at("mixed"), "holds notes.txt, which no run of korvex-sim wrote"},
         {at("reaching"), "its marker lists \"../foreign\""},
         {at("linked-marker"), "is no regular file"},
@@ -131,6 +134,20 @@ TEST_F(OutputFolderTest, ALaterRunRemovesOnlyWhatTheEarlierOneListed) {
     EXPECT_EQ(folderTree(out + "/sandbox"), QStringList({out + "/sandbox/home", out + "/sandbox/tmp"}));
     EXPECT_EQ(folderTree(at("outside")), QStringList{at("outside/kept.txt") + " keep"});
     EXPECT_TRUE(QDir(second->home).isEmpty());
+}
+
+// A version that listed nothing emptied the whole folder; now only what such a version wrote goes.
+TEST_F(OutputFolderTest, AFolderOfAVersionThatListedNothingLosesOnlyItsOutputs) {
+    write("out/.korvex-sim-output", "Written by korvex-sim; the next run empties this folder.\n");
+    write("out/report.md");
+    write("out/section-Hall-north.svg");
+    write("out/sandbox/home/.Korvex/korvexplexa.vsq");
+    write("out/snapshots/a/report.md");
+    QString error;
+    ASSERT_TRUE(prepareOutputFolder(at("out"), protect(), &error)) << error.toStdString();
+    EXPECT_EQ(folderTree(at("out/sandbox")), QStringList({at("out/sandbox/home"), at("out/sandbox/tmp")}));
+    EXPECT_EQ(QDir(at("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({kMarker, "sandbox"}));
 }
 
 // A link given as the folder is the folder it points to: its outputs land there, and the protected

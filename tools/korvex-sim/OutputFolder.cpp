@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -16,10 +17,11 @@ namespace krx::sim::tool {
 namespace {
 
 // Marks a folder as made by this tool and lists what a run wrote into it: only those entries are
-// removed by a later run. A marker whose first line is not this header comes from an older version
-// that listed nothing.
+// removed by a later run.
 const char* const kMarker = ".korvex-sim-output";
 const char* const kMarkerHeader = "Written by korvex-sim; the next run removes the entries listed below.";
+// The whole marker of the versions before the list.
+const char* const kLegacyMarker = "Written by korvex-sim; the next run empties this folder.";
 
 // The outputs every run may make, listed before the session starts.
 const QStringList& fixedOutputs() {
@@ -94,9 +96,29 @@ QString refusal(const QString& folder, const ProtectedPaths& protect) {
     return {};
 }
 
+QStringList entryNames(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+// What a version that listed nothing could have written: the fixed outputs and its pictures, files
+// named *.svg at the top. Those versions emptied the whole folder; this one takes only these and leaves
+// the decision about anything else to the person.
+QStringList legacyOutputs(const QString& folder) {
+    static const QRegularExpression picture("^[A-Za-z0-9][A-Za-z0-9._-]*\\.svg$");
+    QStringList names = fixedOutputs();
+    for (const QString& name : entryNames(folder)) {
+        const QFileInfo entry(folder + "/" + name);
+        if (picture.match(name).hasMatch() && entry.isFile() && !entry.isSymLink()) {
+            names << name;
+        }
+    }
+    return names;
+}
+
 // The entries an earlier run listed in its marker, or nothing with `why` set when the marker is not
 // one this version can trust.
-std::optional<QStringList> listedEntries(const QString& marker, QString* why) {
+std::optional<QStringList> listedEntries(const QString& folder, QString* why) {
+    const QString marker = folder + "/" + kMarker;
     struct stat status {};
     if (::lstat(QFile::encodeName(marker).constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
         *why = "its marker " + marker + " is no regular file";
@@ -108,10 +130,11 @@ std::optional<QStringList> listedEntries(const QString& marker, QString* why) {
         return std::nullopt;
     }
     QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    if (!lines.isEmpty() && lines.front() == QLatin1String(kLegacyMarker)) {
+        return legacyOutputs(folder);
+    }
     if (lines.isEmpty() || lines.front() != QLatin1String(kMarkerHeader)) {
-        *why =
-            "an older korvex-sim wrote it without listing what it wrote, so nothing in it is removed; "
-            "empty it yourself or give another folder with --out";
+        *why = "its marker " + marker + " is not one korvex-sim writes, so nothing in it is removed";
         return std::nullopt;
     }
     lines.removeFirst();
@@ -123,10 +146,6 @@ std::optional<QStringList> listedEntries(const QString& marker, QString* why) {
         }
     }
     return lines;
-}
-
-QStringList entryNames(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
 // Removes an entry without following a symbolic link: a link goes, never what it points to.
@@ -196,7 +215,7 @@ std::optional<OutputFolder> prepareOutputFolder(const QString& path, const Prote
             return refuse("holds files of something else; give an empty or new folder with --out");
         }
         QString why;
-        const std::optional<QStringList> listed = listedEntries(folder + "/" + kMarker, &why);
+        const std::optional<QStringList> listed = listedEntries(folder, &why);
         if (!listed) {
             return refuse(why);
         }

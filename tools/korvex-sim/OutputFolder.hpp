@@ -37,8 +37,9 @@ struct ProtectedPaths {
 // Makes `path` (relative to the working directory) a fresh output folder: created if missing; what an
 // earlier run listed in its marker removed; refused, with nothing touched, when it is the root, a home
 // folder or holds one, holds the working directory or a protected file, holds entries no run listed
-// (they could share a name with an output and be overwritten), or carries a marker without a list. On
-// a refusal returns nothing with `error` naming the folder and why.
+// (they could share a name with an output and be overwritten), or carries a marker it cannot trust.
+// The marker of a version that listed nothing stands for what such a version writes: the fixed outputs
+// and *.svg pictures. On a refusal returns nothing with `error` naming the folder and why.
 std::optional<OutputFolder> prepareOutputFolder(const QString& path, const ProtectedPaths& protect,
                                                 QString* error);
 
