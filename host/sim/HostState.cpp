@@ -47,7 +47,8 @@ const SelectorName kSelectors[] = {
 
 // Every function the host implements, as its calls are recorded. A function that takes a code takes
 // either selectors (the host's own, named with this prefix) or the code of a module command, which
-// the add-on chooses.
+// the add-on chooses. A function the host gains belongs here too: korvex-sim refuses a fault under a
+// name missing here, and the fault sweep, which plays each name the example session calls, then fails.
 enum class Takes { Nothing, Selector, Command };
 
 struct FunctionName {
