@@ -45,6 +45,73 @@ const SelectorName kSelectors[] = {
     {APITool_Unlock, "APITool_Unlock"},
 };
 
+// Every function the host implements, as its calls are recorded. A function that takes a code takes
+// either selectors (the host's own, named with this prefix) or the code of a module command, which
+// the add-on chooses. A function the host gains belongs here too: korvex-sim refuses a fault under a
+// name missing here, and the fault sweep, which plays each name the example session calls, then fails.
+enum class Takes { Nothing, Selector, Command };
+
+struct FunctionName {
+    const char* name;
+    Takes takes;
+    const char* selectorPrefix;
+};
+
+const FunctionName kFunctions[] = {
+    {"ACAPI_Attribute_Get", Takes::Nothing, ""},
+    {"ACAPI_Attribute_GetNum", Takes::Nothing, ""},
+    {"ACAPI_Automate", Takes::Selector, "APIDo_"},
+    {"ACAPI_CallUndoableCommand", Takes::Nothing, ""},
+    {"ACAPI_Command_CallFromEventLoop", Takes::Command, ""},
+    {"ACAPI_Database", Takes::Selector, "APIDb_"},
+    {"ACAPI_DisposeElemMemoHdls", Takes::Nothing, ""},
+    {"ACAPI_ElementGroup_Create", Takes::Nothing, ""},
+    {"ACAPI_Element_Create", Takes::Nothing, ""},
+    {"ACAPI_Element_CreateExt", Takes::Nothing, ""},
+    {"ACAPI_Element_Delete", Takes::Nothing, ""},
+    {"ACAPI_Element_Get", Takes::Nothing, ""},
+    {"ACAPI_Element_GetDefaults", Takes::Nothing, ""},
+    {"ACAPI_Element_GetDefaultsExt", Takes::Nothing, ""},
+    {"ACAPI_Element_GetElemList", Takes::Nothing, ""},
+    {"ACAPI_Element_GetMemo", Takes::Nothing, ""},
+    {"ACAPI_Element_GetUserData", Takes::Nothing, ""},
+    {"ACAPI_Element_SetUserData", Takes::Nothing, ""},
+    {"ACAPI_Element_Tool", Takes::Selector, "APITool_"},
+    {"ACAPI_Environment", Takes::Selector, "APIEnv_"},
+    {"ACAPI_GetOwnLocation", Takes::Nothing, ""},
+    {"ACAPI_GetOwnResModule", Takes::Nothing, ""},
+    {"ACAPI_Goodies", Takes::Selector, "APIAny_"},
+    {"ACAPI_Install_MenuHandler", Takes::Nothing, ""},
+    {"ACAPI_Install_ModulCommandHandler", Takes::Command, ""},
+    {"ACAPI_Interface", Takes::Selector, "APIIo_"},
+    {"ACAPI_KeepInMemory", Takes::Nothing, ""},
+    {"ACAPI_Notify_CatchProjectEvent", Takes::Nothing, ""},
+    {"ACAPI_Register_Menu", Takes::Nothing, ""},
+    {"ACAPI_Register_SupportedService", Takes::Command, ""},
+    {"BMAllocateHandle", Takes::Nothing, ""},
+    {"BMAllocatePtr", Takes::Nothing, ""},
+    {"BMKillHandle", Takes::Nothing, ""},
+    {"BMKillPtr", Takes::Nothing, ""},
+    {"BMReallocHandle", Takes::Nothing, ""},
+    {"DBPrintf", Takes::Nothing, ""},
+    {"GX::ImageBase::GetFileInfo", Takes::Nothing, ""},
+    {"IO::File::Close", Takes::Nothing, ""},
+    {"IO::File::GetDataLength", Takes::Nothing, ""},
+    {"IO::File::Open", Takes::Nothing, ""},
+    {"IO::File::ReadBin", Takes::Nothing, ""},
+    {"IO::File::WriteBin", Takes::Nothing, ""},
+    {"RSGetIndString", Takes::Nothing, ""},
+};
+
+const FunctionName* findFunction(const std::string& name) {
+    for (const FunctionName& function : kFunctions) {
+        if (name == function.name) {
+            return &function;
+        }
+    }
+    return nullptr;
+}
+
 // Every armed name of a call counts it; a fault applies once per call, to the first of its names
 // that is due.
 bool takeFault(HostState& s, const std::vector<std::string>& keys, GSErrCode* code) {
@@ -110,6 +177,41 @@ std::vector<std::string> callKeys(const CallRecord& record) {
         }
     }
     return keys;
+}
+
+bool isCallName(const std::string& name) {
+    const std::size_t colon = name.rfind(':');
+    if (colon != std::string::npos && colon > 0 && name[colon - 1] != ':') {
+        const FunctionName* function = findFunction(name.substr(0, colon));
+        const std::string code = name.substr(colon + 1);
+        if (function == nullptr || code.size() != 4) {
+            return false;
+        }
+        if (function->takes == Takes::Command) {
+            return true;
+        }
+        return function->takes == Takes::Selector &&
+               std::any_of(std::begin(kSelectors), std::end(kSelectors), [&](const SelectorName& s) {
+                   return fourCCText(s.code) == code &&
+                          std::string(s.name).rfind(function->selectorPrefix, 0) == 0;
+               });
+    }
+    if (findFunction(name) != nullptr) {
+        return true;
+    }
+    return std::any_of(std::begin(kSelectors), std::end(kSelectors),
+                       [&](const SelectorName& s) { return name == s.name || name == fourCCText(s.code); });
+}
+
+std::vector<std::string> callNames() {
+    std::vector<std::string> names;
+    for (const FunctionName& function : kFunctions) {
+        names.emplace_back(function.name);
+    }
+    for (const SelectorName& selector : kSelectors) {
+        names.emplace_back(selector.name);
+    }
+    return names;
 }
 
 void HostState::touchElement(const API_Guid& guid) {

@@ -196,6 +196,13 @@ std::string selectorName(GSType selector);
 // together with its function ("ACAPI_Command_CallFromEventLoop:KOBJ").
 std::vector<std::string> callKeys(const CallRecord& record);
 std::string fourCCText(GSType code);
+// Whether `name` names calls of this host by the rule of callKeys: a function it implements, a
+// selector by its code or name, a function with one of its own selectors ("ACAPI_Database:GSDI"), or a
+// module command's call with any four-character code ("ACAPI_Command_CallFromEventLoop:KOBJ"). A
+// fault under any other name could never fire.
+bool isCallName(const std::string& name);
+// The functions and the selectors by name, for telling a person what can be named.
+std::vector<std::string> callNames();
 
 // Runs add-on code with `module` as the calling add-on; an exception never reaches the host, the
 // call then yields `fallback`. Never called with the state's mutex held.

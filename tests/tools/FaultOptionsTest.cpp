@@ -14,6 +14,7 @@
 
 #include "host/api/ACAPinc.hpp"
 #include "host/sim/Host.hpp"
+#include "host/sim/HostState.hpp"
 #include "tests/support/IsolatedEnvironment.hpp"
 #include "tools/korvex-sim/FaultOptions.hpp"
 
@@ -49,6 +50,20 @@ TEST(FaultOptions, ReadsARefusalAsWrittenOnTheCommandLine) {
         {"ACAPI_Element_Get@2#3", false, "", 0, 0, false},
         {"ACAPI_Element_Get=ErrIO=ErrParam", false, "", 0, 0, false},
         {"ACAPI Element Get", false, "", 0, 0, false},
+        // Names the host answers to, by each of its rules.
+        {"APIDb_GetSectionDatabasesID", true, "APIDb_GetSectionDatabasesID", APIERR_GENERAL, 1, false},
+        {"GX::ImageBase::GetFileInfo", true, "GX::ImageBase::GetFileInfo", APIERR_GENERAL, 1, false},
+        {"ACAPI_Register_SupportedService:ABCD", true, "ACAPI_Register_SupportedService:ABCD", APIERR_GENERAL,
+         1, false},
+        // A fault under a name no call has would never fire.
+        {"NoSuchCall", false, "", 0, 0, false},
+        {"ACAPI_Element_get", false, "", 0, 0, false},
+        {"ACAPI_Goodies:GSDI", false, "", 0, 0, false},      // a selector of another function
+        {"ACAPI_Element_Get:GSDI", false, "", 0, 0, false},  // a function that takes no selector
+        {"ACAPI_Database:GSD", false, "", 0, 0, false},
+        {"ACAPI_Database:NOPE", false, "", 0, 0, false},
+        {"KOBJ", false, "", 0, 0, false},  // a module command's code alone names no call
+        {"IO::File::ReadBin:GSDI", false, "", 0, 0, false},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -77,6 +92,10 @@ TEST(FaultOptions, TheCommandLineNamesACallOnceAndRecordsCallsToAnAbsolutePath) 
         {{"--fail", "BMKillPtr", "--fail", "BMKillPtr=ErrIO@2"}, false, 0},  // the host keeps one per name
         {{"--fail", "BMKillPtr="}, false, 0},
         {{"--record-calls", "calls.txt"}, true, 0},
+        // Found out before a whole session is played for a record that cannot be kept.
+        {{"--record-calls", "no-such-folder/calls.txt"}, false, 0},
+        {{"--record-calls", "."}, false, 0},
+        {{"--record-calls", ""}, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -189,6 +208,27 @@ TEST_F(FaultsFired, AreCountedAsTheHostRefusedTheCalls) {
         EXPECT_TRUE(lines.front().endsWith(
             c.fired.front() == 1 ? QString("fired once") : QString("fired %1 times").arg(c.fired.front())))
             << lines.front().toStdString();
+    }
+    EXPECT_TRUE(host.quit().empty());
+}
+
+// The names the host gives the calls it records are names --fail takes: --record-calls writes them for
+// the fault sweep to play back.
+TEST_F(FaultsFired, EveryNameOfARecordedCallIsAccepted) {
+    Host& host = Host::instance();
+    host.reset();
+    for (Made call : {Made::SectionList, Made::CurrentWindow, Made::Allocation}) {
+        make(call);
+    }
+    API_Element element{};
+    ACAPI_Element_Get(&element);
+    const std::vector<CallRecord> calls = host.calls();
+    ASSERT_GE(calls.size(), 4u);
+    for (const CallRecord& call : calls) {
+        for (const std::string& key : callKeys(call)) {
+            QString error;
+            EXPECT_TRUE(parseFault(QString::fromStdString(key), &error)) << error.toStdString();
+        }
     }
     EXPECT_TRUE(host.quit().empty());
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "tests/support/IsolatedEnvironment.hpp"
 #include "tools/korvex-sim/Scenario.hpp"
 
@@ -79,6 +81,21 @@ TEST_F(KorvexSimScenario, NamesTheFaultAndWhereItIs) {
          "\"project\".\"perspective\" must be true or false"},
         {"start window that cannot exist yet", "{\"project\": {\"window\": \"worksheet\"}, \"steps\": []}",
          "\"project\".\"window\" must be \"floor plan\" or \"3D\""},
+        // The second snapshot would overwrite the first.
+        {"snapshot name taken twice",
+         "{\"steps\": [{\"do\": \"snapshot\", \"name\": \"a\"}, {\"do\": \"undo\"}, "
+         "{\"do\": \"snapshot\", \"name\": \"a\"}]}",
+         "step 3 (snapshot {\"name\":\"a\"}): snapshot \"a\" is already taken by step 1"},
+        {"snapshot names that differ only in case",
+         "{\"steps\": [{\"do\": \"snapshot\", \"name\": \"North\"}, {\"do\": \"snapshot\", \"name\": "
+         "\"north\"}]}",
+         "step 2 (snapshot {\"name\":\"north\"}): snapshot \"north\" is already taken by step 1"},
+        {"start story the scenario's stories lack",
+         "{\"project\": {\"stories\": [{\"index\": -1, \"level\": -3, \"name\": \"B\"}, "
+         "{\"index\": 0, \"level\": 0, \"name\": \"G\"}], \"story\": 1}, \"steps\": []}",
+         "\"project\".\"story\" 1 is no story of the project; it has -1, 0"},
+        {"start story the host's fresh project lacks", "{\"project\": {\"story\": 2}, \"steps\": []}",
+         "\"project\".\"story\" 2 is no story of the project; it has 0, 1"},
     };
     for (const InvalidCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,6 +139,36 @@ TEST_F(KorvexSimScenario, ResolvesFilesAgainstTheScenarioFolder) {
     ASSERT_TRUE(scenario->project.window);
     EXPECT_EQ(scenario->project.window->type, "3D");
     EXPECT_TRUE(scenario->project.perspective);
+    // What an output folder must never hold: the scenario and the files its steps name.
+    EXPECT_EQ(krx::sim::tool::scenarioFiles(*scenario),
+              QStringList({path(), folder() + "/later/korvexplexa.vsq", folder() + "/project.kpj"}));
+}
+
+// A scenario that cannot be read says why in the system's words, never Qt's "Unknown error".
+TEST_F(KorvexSimScenario, AFileThatCannotBeReadIsNamedWithTheReason) {
+    touch("unreadable.json");
+    ASSERT_TRUE(QFile::setPermissions(folder() + "/unreadable.json", QFileDevice::Permissions()));
+    struct Case {
+        QString path;
+        const char* reason;
+        bool asRootToo;  // root reads a file whatever its permissions
+    };
+    const Case cases[] = {
+        {folder() + "/missing.json", "No such file or directory", true},
+        {folder(), "Is a directory", true},
+        {folder() + "/missing/session.json", "No such file or directory", true},
+        {folder() + "/unreadable.json/x.json", "Not a directory", true},
+        {folder() + "/unreadable.json", "Permission denied", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        if (!c.asRootToo && ::geteuid() == 0) {
+            continue;
+        }
+        QString error;
+        EXPECT_FALSE(krx::sim::tool::readScenario(c.path, &error));
+        EXPECT_EQ(error, c.path + ": cannot be read: " + c.reason);
+    }
 }
 
 TEST_F(KorvexSimScenario, TheExampleSessionIsValid) {

@@ -192,22 +192,9 @@ TEST_F(KorvexSim, TheExampleSessionImportsAndShowsItsPictures) {
     EXPECT_GE(checked, 4);
 }
 
-// Copies the example batch, so that a scenario of the test's own can lie beside it.
-bool copyExamples(const QString& to) {
-    QDirIterator it(simExamplesDir(), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString from = it.next();
-        const QString target = to + from.mid(simExamplesDir().size());
-        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(from, target)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 TEST_F(KorvexSim, EveryKindOfStepReachesTheAddOnOrTheHost) {
     const QString hall = tmpPath("hall");
-    ASSERT_TRUE(copyExamples(hall));
+    ASSERT_TRUE(copySimExamples(hall));
     writeScenario("hall/steps.json", R"({"project": {"layers": ["Orthophotos"]}, "steps": [
         {"do": "menu", "item": 32503},
         {"do": "drop", "file": "korvexplexa.vsq"},
@@ -275,7 +262,7 @@ TEST_F(KorvexSim, EveryKindOfStepReachesTheAddOnOrTheHost) {
 // that raised it.
 TEST_F(KorvexSim, AnImportAlertIsReportedInItsStep) {
     const QString hall = tmpPath("hall");
-    ASSERT_TRUE(copyExamples(hall));
+    ASSERT_TRUE(copySimExamples(hall));
     ASSERT_TRUE(QFile::remove(hall + "/sections/north/tiles/color_2.png"));
     writeScenario("hall/steps.json", R"({"project": {"layers": ["Orthophotos"]}, "steps": [
         {"do": "menu", "item": 32503},
@@ -324,10 +311,15 @@ TEST_F(KorvexSim, AStepThePersonCannotDoEndsTheSessionWithItsNumber) {
     EXPECT_FALSE(readJson(out + "/snapshot.json").isEmpty());
     EXPECT_TRUE(QFileInfo::exists(out + "/floor-plan.svg"));
 
-    // A second run into the same folder starts from an empty one: nothing of the first run lingers.
+    // A second run into the same folder starts from an empty one: nothing of the first run lingers,
+    // here a picture of a worksheet this run does not make, listed by the run that wrote it.
     QFile stale(out + "/worksheet-of-an-earlier-run.svg");
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.close();
+    QFile marker(out + "/.korvex-sim-output");
+    ASSERT_TRUE(marker.open(QIODevice::Append));
+    marker.write("worksheet-of-an-earlier-run.svg\n");
+    marker.close();
     const SimRun again = runSim({scenario, "--out", out}, QString::fromStdString(tmp()));
     ASSERT_TRUE(again.finished);
     EXPECT_EQ(again.exitCode, 1);
@@ -337,7 +329,7 @@ TEST_F(KorvexSim, AStepThePersonCannotDoEndsTheSessionWithItsNumber) {
 
 TEST_F(KorvexSim, AnAlertNobodyAnswersIsAStepNotCarriedOut) {
     const QString hall = tmpPath("hall");
-    ASSERT_TRUE(copyExamples(hall));
+    ASSERT_TRUE(copySimExamples(hall));
     // The first import makes the section and marks the row, the second only clears the mark; marking
     // it again warns of the duplicate, and the scenario gave no answer.
     writeScenario("hall/unanswered.json", R"({"steps": [

@@ -1,5 +1,9 @@
 #include "tests/tools/SimProcess.hpp"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -32,6 +36,33 @@ SimRun runSim(const QStringList& arguments, const QString& workingDirectory) {
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+bool copySimExamples(const QString& to) {
+    QDirIterator it(simExamplesDir(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString target = to + from.mid(simExamplesDir().size());
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(from, target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QStringList folderTree(const QString& folder) {
+    QStringList lines;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        const bool regular = it.fileInfo().isFile() && !it.fileInfo().isSymLink();
+        lines << path + (regular && file.open(QIODevice::ReadOnly) ? " " + QString::fromUtf8(file.readAll())
+                                                                   : QString());
+    }
+    lines.sort();
+    return lines;
 }
 
 }  // namespace krx::test

@@ -19,4 +19,10 @@ QString simExamplesDir();
 
 SimRun runSim(const QStringList& arguments, const QString& workingDirectory);
 
+// Copies the example batch into `to`, so that a scenario of the test's own can lie beside it.
+bool copySimExamples(const QString& to);
+// Every path under `folder`, sorted, each file's with its content: compared before and after a run that
+// must not change anything.
+QStringList folderTree(const QString& folder);
+
 }  // namespace krx::test

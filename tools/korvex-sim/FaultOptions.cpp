@@ -6,7 +6,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 #include "host/sim/Host.hpp"
@@ -100,6 +104,17 @@ std::optional<Refusal> parseFault(const QString& text, QString* error) {
     }
     Refusal refusal;
     refusal.call = match.captured(1).toStdString();
+    if (!isCallName(refusal.call)) {
+        QStringList known;
+        for (const std::string& name : callNames()) {
+            known << QString::fromStdString(name);
+        }
+        *error = "--fail " + text + ": the host makes no call named " + match.captured(1) +
+                 " (a function, FUNCTION:CODE with one of its selectors or a module command's code, or a "
+                 "selector by its code or name; the host knows " +
+                 known.join(", ") + ")";
+        return std::nullopt;
+    }
     refusal.codeName = QStringLiteral("APIERR_GENERAL");
     if (match.hasCaptured(2)) {
         const QString code = match.captured(2);
@@ -137,13 +152,15 @@ QList<QCommandLineOption> faultCommandLineOptions() {
             QString::fromLatin1(kFailOption),
             QStringLiteral(
                 "The host refuses CALL (a function, Function:CODE or a selector, as host/README.md "
-                "names them) with CODE (default APIERR_GENERAL) on every call, from its N-th call "
+                "names them; a name the host does not know is refused) with CODE (default APIERR_GENERAL) on "
+                "every call, from its N-th call "
                 "on (@N) or at its N-th call only (#N), counted from the session's start. "
                 "Repeatable; the report says how often each fired."),
             QStringLiteral("CALL[=CODE][@N|#N]")),
         QCommandLineOption(QString::fromLatin1(kRecordCallsOption),
                            QStringLiteral("Write the host calls the session made into FILE, one line per "
-                                          "call name with its count, in the order first called."),
+                                          "call name with its count, in the order first called. FILE's "
+                                          "folder must exist and be writable."),
                            QStringLiteral("FILE")),
     };
 }
@@ -163,8 +180,29 @@ bool readFaultOptions(const QCommandLineParser& parser, FaultOptions* options, Q
         options->faults.push_back(*refusal);
     }
     if (parser.isSet(QString::fromLatin1(kRecordCallsOption))) {
-        options->recordCalls =
-            QFileInfo(parser.value(QString::fromLatin1(kRecordCallsOption))).absoluteFilePath();
+        const QString given = parser.value(QString::fromLatin1(kRecordCallsOption));
+        const QFileInfo file(given);
+        const QFileInfo folder(file.absolutePath());
+        // Found out now rather than after a whole session whose record would then be lost.
+        QString reason;
+        if (given.isEmpty()) {
+            reason = "no file given";
+        } else if (file.isDir()) {
+            reason = std::strerror(EISDIR);
+        } else if (!folder.exists()) {
+            reason = std::strerror(ENOENT);
+        } else if (!folder.isDir()) {
+            reason = std::strerror(ENOTDIR);
+        } else if (access(
+                       QFile::encodeName(file.exists() ? file.absoluteFilePath() : folder.absoluteFilePath()),
+                       W_OK) != 0) {
+            reason = std::strerror(errno);
+        }
+        if (!reason.isEmpty()) {
+            *error = "--record-calls " + given + ": " + reason;
+            return false;
+        }
+        options->recordCalls = file.absoluteFilePath();
     }
     return true;
 }

@@ -7,8 +7,16 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <map>
+
+#include "host/sim/Project.hpp"
 
 namespace krx::sim::tool {
 namespace {
@@ -325,6 +333,22 @@ bool checkProject(const QJsonValue& value, ProjectSetup& project, Checker& check
             return checker.fail("\"project\".\"story\" must be a whole number");
         }
         project.story = object.value("story").toInt();
+        // Without stories of its own the scenario starts from the host's fresh project.
+        QStringList indices;
+        if (project.stories.empty()) {
+            for (const StoryRecord& story : Project::fresh().stories) {
+                indices << QString::number(story.index);
+            }
+        } else {
+            for (const StorySetup& story : project.stories) {
+                indices << QString::number(story.index);
+            }
+        }
+        if (!indices.contains(QString::number(*project.story))) {
+            return checker.fail(QString("\"project\".\"story\" %1 is no story of the project; it has %2")
+                                    .arg(*project.story)
+                                    .arg(indices.join(", ")));
+        }
     }
     if (object.contains("window")) {
         const QString type = object.value("window").toString();
@@ -385,6 +409,7 @@ std::optional<Scenario> parseScenario(const QByteArray& json, const QString& pat
         return std::nullopt;
     }
     const QDir folder(scenario.folder);
+    std::map<QString, int> snapshots;  // folder name, case folded -> the step that took it
     int number = 0;
     for (const QJsonValue& value : root.value("steps").toArray()) {
         Step step;
@@ -401,21 +426,73 @@ std::optional<Scenario> parseScenario(const QByteArray& json, const QString& pat
         if (!checkStep(step, folder, checker)) {
             return std::nullopt;
         }
+        if (step.action == "snapshot") {
+            // A second snapshot of that name would overwrite the first; on a file system that ignores
+            // case, so would one that differs only in case.
+            const auto [taken, added] =
+                snapshots.emplace(step.args.value("name").toString().toCaseFolded(), step.number);
+            if (!added) {
+                checker.stepFail(step, QString("snapshot \"%1\" is already taken by step %2; each snapshot "
+                                               "needs a name of its own")
+                                           .arg(step.args.value("name").toString())
+                                           .arg(taken->second));
+                return std::nullopt;
+            }
+        }
         scenario.steps.push_back(step);
     }
     return scenario;
 }
 
 std::optional<Scenario> readScenario(const QString& path, QString* error) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    // The system's own reasons: Qt has none for a path that is missing or a folder.
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat status {};
+    int fd = -1;
+    QString reason;
+    if (path.isEmpty()) {
+        reason = std::strerror(ENOENT);
+    } else if (::stat(encoded.constData(), &status) != 0) {
+        reason = std::strerror(errno);
+    } else if (S_ISDIR(status.st_mode)) {
+        reason = std::strerror(EISDIR);
+    } else if (!S_ISREG(status.st_mode)) {
+        reason = "not a regular file";
+    } else if ((fd = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC)) < 0) {
+        reason = std::strerror(errno);
+    }
+    QFile file;
+    if (reason.isEmpty() && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        reason = file.errorString();
+    }
+    if (!reason.isEmpty()) {
         if (error != nullptr) {
-            *error =
-                path + ": cannot be read" + (file.errorString().isEmpty() ? "" : ": " + file.errorString());
+            *error = path + ": cannot be read: " + reason;
         }
         return std::nullopt;
     }
-    return parseScenario(file.readAll(), path, error);
+    const QByteArray json = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error != nullptr) {
+            *error = path + ": cannot be read: " + file.errorString();
+        }
+        return std::nullopt;
+    }
+    return parseScenario(json, path, error);
+}
+
+QStringList scenarioFiles(const Scenario& scenario) {
+    QStringList files{scenario.path};
+    for (const Step& step : scenario.steps) {
+        for (const ArgumentRule& arg : findAction(step.action)->args) {
+            if (arg.type == ArgType::File && step.args.contains(QLatin1String(arg.name))) {
+                files << step.args.value(QLatin1String(arg.name)).toString();
+            }
+        }
+    }
+    files.removeDuplicates();
+    return files;
 }
 
 }  // namespace krx::sim::tool

@@ -49,10 +49,15 @@ struct Scenario {
 };
 
 // Reads and checks a scenario file. On a fault returns nothing and sets `error` to one line naming
-// the file and the fault: the JSON error's line and column, or the offending step with its number.
+// the file and the fault: the system's reason it cannot be read, the JSON error's line and column, or
+// the offending step with its number. A start story is checked against the scenario's stories, or the
+// host's fresh project's when it gives none.
 std::optional<Scenario> readScenario(const QString& path, QString* error);
 // The same for text in memory; `path` names the file and its folder resolves relative paths.
 std::optional<Scenario> parseScenario(const QByteArray& json, const QString& path, QString* error);
+
+// The scenario file and every file its steps name, absolute: what an output folder must never hold.
+QStringList scenarioFiles(const Scenario& scenario);
 
 // The settings dialog's row for a key of the settings store, by the row's English name; empty for a
 // key the dialog does not offer.

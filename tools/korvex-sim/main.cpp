@@ -72,8 +72,10 @@ int main(int argc, char* argv[]) {
     parser.addHelpOption();
     const QCommandLineOption outOption(
         QStringLiteral("out"),
-        QStringLiteral("The output folder (default: korvex-sim-out in the working "
-                       "directory). A folder of an earlier run is emptied first."),
+        QStringLiteral("The output folder (default: korvex-sim-out in the working directory). What an "
+                       "earlier run wrote there (listed in its .korvex-sim-output) is removed first. The "
+                       "root, a home folder, a folder holding the working directory or a file of the "
+                       "scenario, and one holding files of something else are refused."),
         QStringLiteral("DIR"), QStringLiteral("korvex-sim-out"));
     const QCommandLineOption bundleOption(
         QStringLiteral("bundle"),
@@ -127,7 +129,9 @@ int main(int argc, char* argv[]) {
     }
     // Resolved against the directory the tool was started in, before the session moves into the
     // scenario's folder.
-    const auto output = krx::sim::tool::prepareOutputFolder(parser.value(outOption), &error);
+    const auto output = krx::sim::tool::prepareOutputFolder(
+        parser.value(outOption), krx::sim::tool::protectedPaths(krx::sim::tool::scenarioFiles(*scenario)),
+        &error);
     if (!output) {
         std::cerr << "korvex-sim: " << error.toStdString() << std::endl;
         return kExitUsage;
@@ -143,5 +147,10 @@ int main(int argc, char* argv[]) {
         options.progress = &std::cerr;
     }
     krx::sim::tool::SessionPlayer player(*scenario, *output, options);
-    return player.run(std::cerr);
+    const int status = player.run(std::cerr);
+    if (!krx::sim::tool::recordOutputs(*output, &error)) {
+        std::cerr << "korvex-sim: " << error.toStdString()
+                  << "; the next run into that folder will refuse what it does not list" << std::endl;
+    }
+    return status;
 }
