@@ -8,7 +8,10 @@
 
 #include <unistd.h>
 
+#include "settings/SettingKeys.hpp"
+#include "settings/Settings.hpp"
 #include "tests/support/IsolatedEnvironment.hpp"
+#include "tests/tools/SimProcess.hpp"
 #include "tools/korvex-sim/Scenario.hpp"
 
 namespace krx::test {
@@ -171,12 +174,34 @@ TEST_F(KorvexSimScenario, AFileThatCannotBeReadIsNamedWithTheReason) {
     }
 }
 
-TEST_F(KorvexSimScenario, TheExampleSessionIsValid) {
-    QString error;
-    const auto scenario =
-        krx::sim::tool::readScenario(QStringLiteral(KRX_SOURCE_DIR "/examples/session.json"), &error);
-    ASSERT_TRUE(scenario) << error.toStdString();
-    EXPECT_FALSE(scenario->steps.empty());
+TEST_F(KorvexSimScenario, TheExampleSessionsAreValid) {
+    for (const char* name : {"session.json", "stories.json"}) {
+        QString error;
+        const auto scenario =
+            krx::sim::tool::readScenario(QStringLiteral(KRX_SOURCE_DIR "/examples/") + name, &error);
+        ASSERT_TRUE(scenario) << error.toStdString();
+        EXPECT_FALSE(scenario->steps.empty()) << name;
+    }
+}
+
+// A key a settings step accepts is explained where a new user looks for it; the keys the dialog does
+// not show are not accepted.
+TEST_F(KorvexSimScenario, EverySettingsKeyIsExplainedInHelpAndReadme) {
+    const SimRun help = runSim({"--help"}, folder());
+    ASSERT_EQ(help.exitCode, 0) << help.err.toStdString();
+    QFile readmeFile(QStringLiteral(KRX_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readmeFile.open(QIODevice::ReadOnly));
+    const QString readme = QString::fromUtf8(readmeFile.readAll());
+    for (const auto& [key, value] : Settings::defaults()) {
+        const QString name = QString::fromStdString(key);
+        if (key == settingkeys::kName || key == settingkeys::kVersion) {
+            EXPECT_TRUE(krx::sim::tool::settingsRowName(name).isEmpty()) << key;
+            continue;
+        }
+        EXPECT_FALSE(krx::sim::tool::settingsRowName(name).isEmpty()) << key;
+        EXPECT_NE(help.out.indexOf("  " + name + " "), -1) << key;
+        EXPECT_NE(readme.indexOf("| `" + name + "` |"), -1) << key;
+    }
 }
 
 }  // namespace
