@@ -69,7 +69,7 @@ std::map<API_DatabaseUnId, QString> databaseLabels(const Project& project) {
     std::map<API_DatabaseUnId, QString> labels;
     for (const auto& [id, db] : project.databases) {
         const QString label = databaseLabel(db);
-        labels[id] = uses[label] > 1 ? label + " [" + guidText(id.elemSetId).left(8) + "]" : label;
+        labels[id] = uses[label] > 1 ? label + " [" + guidText(id.elemSetId) + "]" : label;
     }
     return labels;
 }

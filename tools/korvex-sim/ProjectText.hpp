@@ -36,7 +36,7 @@ QString windowTypeName(API_WindowTypeID type);
 // How a person names a database: its type and its title, e.g. worksheet "Hall north color".
 QString databaseLabel(const DatabaseRecord& database);
 // Every database's label as the report shows it: databaseLabel, and where two databases share a label,
-// the start of each one's identifier after it, e.g. worksheet "Hall north color" [8F14E45F], so that
+// each one's identifier after it, e.g. worksheet "Hall north color" [8F14E45F-CEEA-...], so that
 // lines about the one are never taken for the other.
 std::map<API_DatabaseUnId, QString> databaseLabels(const Project& project);
 // "cut plane", "elevation", "picture", "object" (a height point).
