@@ -298,6 +298,11 @@ TEST_F(KorvexSim, AnImportAlertIsReportedInItsStep) {
               -1)
         << step.toStdString();
     EXPECT_NE(step.indexOf("- elements created: 1 cut plane, 3 pictures"), -1) << step.toStdString();
+    // The reason, from the add-on's log, names the tile.
+    EXPECT_NE(step.indexOf("- tile not placed: " + QDir::cleanPath(hall) +
+                           "/sections/north/tiles/color_2.png: ErrFileNotFound\n"),
+              -1)
+        << step.toStdString();
     EXPECT_EQ(report.indexOf("Alerts nobody answered"), -1);
 }
 
