@@ -3,7 +3,6 @@
 // are without breaking a line, and pictures and outputs never left unwritten without a word.
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -42,16 +41,6 @@ bool writeAll(const QString& path, const QByteArray& data) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
-}
-
-// The report's part for one step: from its heading to the next.
-QString stepSection(const QString& report, int number) {
-    const int start = report.indexOf(QString("### %1. ").arg(number));
-    if (start < 0) {
-        return {};
-    }
-    const int end = report.indexOf("\n##", start + 4);
-    return report.mid(start, end < 0 ? -1 : end - start);
 }
 
 // The first character of the text that a report must never hold raw, or 0.
@@ -199,10 +188,12 @@ API_Guid addPicture(Project& project, const API_DatabaseUnId& database, bool loc
     return e.element.header.guid;
 }
 
-class KorvexSimChanges : public IsolatedEnvironment {
+// A fresh simulated host and toolkit, without the bundle: the tool's parts on a project built here.
+class KorvexSimHost : public IsolatedEnvironment {
 protected:
     void SetUp() override {
         IsolatedEnvironment::SetUp();
+        ensureGuiApplication();
         host_.reset();
         krx::sim::toolkit::Toolkit::instance().reset();
     }
@@ -211,13 +202,18 @@ protected:
         krx::sim::toolkit::Toolkit::instance().reset();
         IsolatedEnvironment::TearDown();
     }
+    QString folder() const { return QString::fromStdString(tmp()); }
 
+    krx::sim::Host& host_ = krx::sim::Host::instance();
+};
+
+class KorvexSimChanges : public KorvexSimHost {
+protected:
     tool::StateCapture capture() { return tool::captureState(host_, driver_, 0); }
     QStringList changes(const tool::StateCapture& before) {
         return tool::describeChanges(before, capture(), driver_);
     }
 
-    krx::sim::Host& host_ = krx::sim::Host::instance();
     krx::sim::toolkit::Driver driver_;
 };
 
@@ -309,21 +305,7 @@ TEST_F(KorvexSimChanges, UnlocksAreToldAsWellAsLocks) {
     EXPECT_EQ(changes(before), QStringList{"elements deleted: 1 picture"});
 }
 
-class KorvexSimOutputs : public IsolatedEnvironment {
-protected:
-    void SetUp() override {
-        IsolatedEnvironment::SetUp();
-        ensureGuiApplication();
-        host_.reset();
-    }
-    void TearDown() override {
-        host_.reset();
-        IsolatedEnvironment::TearDown();
-    }
-    QString folder() const { return QString::fromStdString(tmp()); }
-
-    krx::sim::Host& host_ = krx::sim::Host::instance();
-};
+class KorvexSimOutputs : public KorvexSimHost {};
 
 TEST_F(KorvexSimOutputs, EveryDatabaseGetsAPictureWhateverItsName) {
     Project& project = host_.project();
@@ -414,7 +396,7 @@ TEST(KorvexSimReport, FindingsAreListedInTheirStepCountedAndNamesMadePrintable) 
                        "refused: empty (kept as ~/.Korvex/refused/k.vsq)\n"),
         -1)
         << report.toStdString();
-    EXPECT_NE(stepSection(report, 2).indexOf("- palette selection: \"Hall\\tnorth\\n\\u202Eevil\"\n"), -1);
+    EXPECT_NE(reportStep(report, 2).indexOf("- palette selection: \"Hall\\tnorth\\n\\u202Eevil\"\n"), -1);
     EXPECT_NE(report.indexOf("- Databases: worksheet \"Hall\\tnorth color\"\n"), -1);
     EXPECT_NE(report.indexOf("## Refused or ignored\n\n"), -1);
     EXPECT_NE(
@@ -432,18 +414,6 @@ TEST(KorvexSimReport, FindingsAreListedInTheirStepCountedAndNamesMadePrintable) 
 class KorvexSimReportRun : public IsolatedEnvironment {
 protected:
     QString tmpPath(const QString& name) const { return QString::fromStdString(tmp()) + "/" + name; }
-
-    bool copyExamples(const QString& to) {
-        QDirIterator it(simExamplesDir(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString from = it.next();
-            const QString target = to + from.mid(simExamplesDir().size());
-            if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(from, target)) {
-                return false;
-            }
-        }
-        return true;
-    }
 
     SimRun play(const QByteArray& scenario, QStringList arguments = {}) {
         EXPECT_TRUE(writeAll(tmpPath("hall/steps.json"), scenario));
@@ -487,7 +457,7 @@ TEST_F(KorvexSimReportRun, ARefusedBatchIsReportedWithItsReasonInItsStep) {
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].file);
-        const QString step = stepSection(report_, static_cast<int>(i) + 2);
+        const QString step = reportStep(report_, static_cast<int>(i) + 2);
         EXPECT_NE(step.indexOf(QString::fromUtf8(cases[i].line)), -1) << step.toStdString();
         EXPECT_NE(step.indexOf("(kept as ~/.Korvex/refused/korvexplexa-"), -1) << step.toStdString();
     }
@@ -500,7 +470,7 @@ TEST_F(KorvexSimReportRun, ARefusedBatchIsReportedWithItsReasonInItsStep) {
 // refuses; and the lock of the last import undone.
 TEST_F(KorvexSimReportRun, TilesRefusalsNamesAndUnlocksAreAllInTheReport) {
     const QString hall = tmpPath("hall");
-    ASSERT_TRUE(copyExamples(hall));
+    ASSERT_TRUE(copySimExamples(hall));
     QByteArray batch = readAll(hall + "/korvexplexa.vsq");
     const QByteArray longName(5000, 'L');
     // A second section of its own name and identifier, on the same description file.
@@ -558,7 +528,7 @@ TEST_F(KorvexSimReportRun, TilesRefusalsNamesAndUnlocksAreAllInTheReport) {
         {10, "- undo entry taken back: \"Lock Image\"\n"},
     };
     for (const Expected& e : expected) {
-        const QString section = stepSection(report_, e.step);
+        const QString section = reportStep(report_, e.step);
         EXPECT_NE(section.indexOf(e.line), -1)
             << "step " << e.step << " lacks: " << e.line.left(300).toStdString() << "\n"
             << section.left(3000).toStdString();

@@ -1,5 +1,9 @@
 #include "tests/tools/SimProcess.hpp"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -32,6 +36,27 @@ SimRun runSim(const QStringList& arguments, const QString& workingDirectory) {
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+bool copySimExamples(const QString& to) {
+    QDirIterator it(simExamplesDir(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString target = to + from.mid(simExamplesDir().size());
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(from, target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString reportStep(const QString& report, int number) {
+    const int start = report.indexOf(QString("### %1. ").arg(number));
+    if (start < 0) {
+        return {};
+    }
+    const int end = report.indexOf("\n##", start + 4);
+    return report.mid(start, end < 0 ? -1 : end - start);
 }
 
 }  // namespace krx::test

@@ -19,4 +19,10 @@ QString simExamplesDir();
 
 SimRun runSim(const QStringList& arguments, const QString& workingDirectory);
 
+// Copies the example batch into `to`, so that a scenario of the test's own can lie beside it.
+bool copySimExamples(const QString& to);
+
+// A report's part for one step: from its heading to the next.
+QString reportStep(const QString& report, int number);
+
 }  // namespace krx::test

@@ -15,9 +15,13 @@
 namespace krx::sim::tool {
 namespace {
 
-bool writeFile(const QString& path, const QByteArray& content) {
+// Empty when the file was written, else why not.
+QString writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size()) {
+        return {};
+    }
+    return file.errorString();
 }
 
 }  // namespace
@@ -268,8 +272,10 @@ void SessionPlayer::writeOutputs(const QString& folder, bool final, const QStrin
     ReportData data = reportData(final);
     data.snapshotName = snapshotName;
     data.pictures = writePictures(host_.project(), folder, &data.outputErrors);
-    if (!writeFile(folder + "/snapshot.json", QByteArray::fromStdString(host_.snapshotJson()))) {
-        data.outputErrors << folder + "/snapshot.json: cannot be written";
+    const QString snapshot = folder + "/snapshot.json";
+    const QString snapshotError = writeFile(snapshot, QByteArray::fromStdString(host_.snapshotJson()));
+    if (!snapshotError.isEmpty()) {
+        data.outputErrors << snapshot + ": " + snapshotError;
     }
     const QString log = folder + "/KorvexLumivo.log";
     QFile::remove(log);
@@ -278,8 +284,9 @@ void SessionPlayer::writeOutputs(const QString& folder, bool final, const QStrin
     }
     outputFailures_ << data.outputErrors;
     // Last, so that it names whatever else could not be written.
-    if (!writeFile(folder + "/report.md", reportMarkdown(data).toUtf8())) {
-        outputFailures_ << folder + "/report.md: cannot be written";
+    const QString reportError = writeFile(folder + "/report.md", reportMarkdown(data).toUtf8());
+    if (!reportError.isEmpty()) {
+        outputFailures_ << folder + "/report.md: " + reportError;
     }
 }
 
