@@ -265,9 +265,9 @@ TEST_F(KorvexSimPictures, OnePictureFilePerDatabaseThatHoldsPictures) {
         addPicture(project, db, {0, 0, 1, 1}, imageFile(Qt::red));
     }
     const QDir folder(QString::fromStdString(tmp()));
-    QString error;
-    const QStringList written = krx::sim::tool::writePictures(project, folder.path(), &error);
-    EXPECT_EQ(error, QString());
+    QStringList errors;
+    const QStringList written = krx::sim::tool::writePictures(project, folder.path(), &errors);
+    EXPECT_EQ(errors, QStringList());
     EXPECT_EQ(written, QStringList({"floor-plan.svg", "worksheet-Hall-north-color.svg",
                                     "elevation-Korvex-East-1.svg", "elevation-Korvex-East-1-2.svg"}));
     for (const QString& name : written) {

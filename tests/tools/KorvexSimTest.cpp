@@ -34,16 +34,6 @@ QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 }
 
-// The report's part for one step: from its heading to the next.
-QString stepSection(const QString& report, int number) {
-    const int start = report.indexOf(QString("### %1. ").arg(number));
-    if (start < 0) {
-        return {};
-    }
-    const int end = report.indexOf("\n##", start + 4);
-    return report.mid(start, end < 0 ? -1 : end - start);
-}
-
 class KorvexSim : public IsolatedEnvironment {
 protected:
     QString tmpPath(const QString& name) const { return QString::fromStdString(tmp()) + "/" + name; }
@@ -79,13 +69,13 @@ TEST_F(KorvexSim, TheExampleSessionImportsAndShowsItsPictures) {
     EXPECT_NE(report.indexOf("## Leak report"), -1);
     EXPECT_NE(report.indexOf("Palette \"Korvex Sorvane Orthophotos\""), -1);
     // Sorvane's later ticket removes the north section; the one undo brings it back with its ghost.
-    EXPECT_NE(stepSection(report, steps - 1).indexOf("- palette row removed: \"Hall north\""), -1);
-    EXPECT_NE(stepSection(report, steps - 1).indexOf("- elements deleted: 1 cut plane"), -1);
-    EXPECT_NE(stepSection(report, steps).indexOf("- undo entry taken back: "), -1);
+    EXPECT_NE(reportStep(report, steps - 1).indexOf("- palette row removed: \"Hall north\""), -1);
+    EXPECT_NE(reportStep(report, steps - 1).indexOf("- elements deleted: 1 cut plane"), -1);
+    EXPECT_NE(reportStep(report, steps).indexOf("- undo entry taken back: "), -1);
     EXPECT_NE(
-        stepSection(report, steps).indexOf("- ghost added: section \"Korvex Hall north\" behind worksheet"),
+        reportStep(report, steps).indexOf("- ghost added: section \"Korvex Hall north\" behind worksheet"),
         -1);
-    const QString importStep = stepSection(report, 9);
+    const QString importStep = reportStep(report, 9);
     EXPECT_NE(importStep.indexOf("elements created: 1 cut plane, 4 pictures"), -1)
         << importStep.toStdString();
     EXPECT_NE(importStep.indexOf("database created: worksheet \"Hall north color\""), -1)
@@ -249,7 +239,7 @@ TEST_F(KorvexSim, EveryKindOfStepReachesTheAddOnOrTheHost) {
         {18, "- elements deleted: 1 elevation, 4 pictures"},
     };
     for (const Expected& e : expected) {
-        const QString section = stepSection(report, e.step);
+        const QString section = reportStep(report, e.step);
         EXPECT_NE(section.indexOf(QString::fromUtf8(e.line)), -1)
             << "step " << e.step << " lacks: " << e.line << "\n"
             << section.toStdString();
@@ -278,13 +268,18 @@ TEST_F(KorvexSim, AnImportAlertIsReportedInItsStep) {
     ASSERT_TRUE(run.finished);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QString report = QString::fromUtf8(readAll(out + "/report.md"));
-    const QString step = stepSection(report, 6);
+    const QString step = reportStep(report, 6);
     EXPECT_NE(step.indexOf(
                   "- alert: Warning \"Orthophotos not fully imported\" \"Hall north: 3 of 4 tiles placed - "
                   "a tile file is missing / The debug log has the details.\" [OK] -> OK"),
               -1)
         << step.toStdString();
     EXPECT_NE(step.indexOf("- elements created: 1 cut plane, 3 pictures"), -1) << step.toStdString();
+    // The reason, from the add-on's log, names the tile.
+    EXPECT_NE(step.indexOf("- tile not placed: " + QDir::cleanPath(hall) +
+                           "/sections/north/tiles/color_2.png: ErrFileNotFound\n"),
+              -1)
+        << step.toStdString();
     EXPECT_EQ(report.indexOf("Alerts nobody answered"), -1);
 }
 
@@ -306,7 +301,7 @@ TEST_F(KorvexSim, AStepThePersonCannotDoEndsTheSessionWithItsNumber) {
     // The outputs are written up to that step.
     const QString report = QString::fromUtf8(readAll(out + "/report.md"));
     EXPECT_NE(report.indexOf("- Result: step 2 could not be carried out"), -1) << report.toStdString();
-    EXPECT_NE(stepSection(report, 1).indexOf("palette shown"), -1) << report.toStdString();
+    EXPECT_NE(reportStep(report, 1).indexOf("palette shown"), -1) << report.toStdString();
     EXPECT_EQ(report.indexOf("### 3."), -1);
     EXPECT_FALSE(readJson(out + "/snapshot.json").isEmpty());
     EXPECT_TRUE(QFileInfo::exists(out + "/floor-plan.svg"));
@@ -351,7 +346,7 @@ TEST_F(KorvexSim, AnAlertNobodyAnswersIsAStepNotCarriedOut) {
         << run.err.toStdString();
     const QString report = QString::fromUtf8(readAll(out + "/report.md"));
     EXPECT_NE(report.indexOf("- Result: step 5 could not be carried out"), -1) << report.toStdString();
-    const QString step5 = stepSection(report, 5);
+    const QString step5 = reportStep(report, 5);
     EXPECT_NE(step5.indexOf("(unanswered: no button)"), -1) << step5.toStdString();
     // No button pressed is no "Create anyway": nothing was imported again.
     EXPECT_EQ(step5.indexOf("- elements created"), -1) << step5.toStdString();

@@ -65,4 +65,13 @@ QStringList folderTree(const QString& folder) {
     return lines;
 }
 
+QString reportStep(const QString& report, int number) {
+    const int start = report.indexOf(QString("### %1. ").arg(number));
+    if (start < 0) {
+        return {};
+    }
+    const int end = report.indexOf("\n##", start + 4);
+    return report.mid(start, end < 0 ? -1 : end - start);
+}
+
 }  // namespace krx::test

@@ -25,4 +25,7 @@ bool copySimExamples(const QString& to);
 // must not change anything.
 QStringList folderTree(const QString& folder);
 
+// A report's part for one step: from its heading to the next.
+QString reportStep(const QString& report, int number);
+
 }  // namespace krx::test

@@ -1,10 +1,13 @@
 #include "tools/korvex-sim/PaletteView.hpp"
 
+#include <functional>
+
 #include "host/dg/DGImage.hpp"
 #include "host/sim/toolkit/Driver.hpp"
 #include "host/sim/toolkit/PanelModel.hpp"
 #include "resources/DialogItemIds.hpp"
 #include "resources/ResourceIds.hpp"
+#include "tools/korvex-sim/ProjectText.hpp"
 
 namespace krx::sim::tool {
 
@@ -23,6 +26,61 @@ constexpr short kLayerTab = 6;
 QString cell(const ListModel& list, short row, short tab) {
     return QString::fromStdString(list.cellText(row, tab));
 }
+
+std::string printableUtf8(const std::string& text) {
+    return printable(QString::fromStdString(text)).toStdString();
+}
+
+// Puts printable texts into the palette's model for as long as it lives and the texts the add-on set
+// back afterwards; the driver's rendering reads the model, and nothing runs in between.
+class PrintableTexts {
+public:
+    explicit PrintableTexts(PanelModel& panel) {
+        swap(panel.title);
+        for (short i = 1; i <= panel.itemCount(); ++i) {
+            toolkit::ItemModel& item = *panel.item(i);
+            swap(item.text);
+            if (ListModel* list = item.list()) {
+                for (short tab = 1; tab <= list->tabFieldCount(); ++tab) {
+                    const std::string header = list->headerItemText(tab);
+                    list->setHeaderItemText(tab, printableUtf8(header));
+                    restore_.push_back([list, tab, header] { list->setHeaderItemText(tab, header); });
+                    for (short row = 1; row <= list->itemCount(); ++row) {
+                        const std::string text = list->cellText(row, tab);
+                        list->setCellText(row, tab, printableUtf8(text));
+                        restore_.push_back([list, row, tab, text] { list->setCellText(row, tab, text); });
+                    }
+                }
+            }
+            if (toolkit::PopupModel* popup = item.popup()) {
+                const toolkit::PopupModel saved = *popup;
+                const short current = popup->current();
+                popup->deleteAllItems();
+                for (short entry = 1; entry <= saved.itemCount(); ++entry) {
+                    popup->appendItem(printableUtf8(saved.itemText(entry)));
+                }
+                popup->setCurrent(current);
+                restore_.push_back([popup, saved] { *popup = saved; });
+            }
+        }
+    }
+    ~PrintableTexts() {
+        for (auto it = restore_.rbegin(); it != restore_.rend(); ++it) {
+            (*it)();
+        }
+    }
+    PrintableTexts(const PrintableTexts&) = delete;
+    PrintableTexts& operator=(const PrintableTexts&) = delete;
+
+private:
+    void swap(std::string& field) {
+        const std::string saved = field;
+        field = printableUtf8(saved);
+        restore_.push_back([&field, saved] { field = saved; });
+    }
+
+    std::vector<std::function<void()>> restore_;
+};
 
 }  // namespace
 
@@ -45,6 +103,16 @@ toolkit::PopupModel* PaletteView::popup(short panel, short number) {
     const PanelModel* model = Toolkit::instance().panel(panel);
     const toolkit::ItemModel* item = model != nullptr ? model->item(number) : nullptr;
     return item != nullptr ? item->popup() : nullptr;
+}
+
+QString PaletteView::render(const toolkit::Driver& driver) {
+    const short id = panel(driver);
+    PanelModel* model = Toolkit::instance().panel(id);
+    if (id == 0 || model == nullptr) {
+        return {};
+    }
+    const PrintableTexts printable(*model);
+    return QString::fromStdString(driver.render(id));
 }
 
 QStringList PaletteView::rowNames(short panel) {

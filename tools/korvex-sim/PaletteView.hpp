@@ -33,6 +33,10 @@ public:
     // The horizontal offset of the middle of the Import column (the last tab field).
     static short importColumnOffset(short panel);
 
+    // The palette as the driver renders it, every text in it made printable (a row name with a line
+    // feed would otherwise break the table in two); empty when there is no palette.
+    static QString render(const toolkit::Driver& driver);
+
     // One line per row: name, sheet, reference, layer and the import mark, as the person reads them.
     static QStringList rowLines(short panel);
     static QStringList rowNames(short panel);

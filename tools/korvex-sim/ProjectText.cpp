@@ -2,6 +2,40 @@
 
 namespace krx::sim::tool {
 
+QString printable(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        switch (u) {
+            case u'\\':
+                out += QStringLiteral("\\\\");
+                continue;
+            case u'\t':
+                out += QStringLiteral("\\t");
+                continue;
+            case u'\n':
+                out += QStringLiteral("\\n");
+                continue;
+            case u'\r':
+                out += QStringLiteral("\\r");
+                continue;
+            default:
+                break;
+        }
+        const bool control = u < 0x20 || (u >= 0x7F && u <= 0x9F);
+        const bool direction =
+            u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+        if (control || direction) {
+            out +=
+                QStringLiteral("\\u") + QString::number(u, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
 QString windowTypeName(API_WindowTypeID type) {
     switch (type) {
         case APIWind_FloorPlanID:
@@ -25,6 +59,19 @@ QString databaseLabel(const DatabaseRecord& database) {
         return windowTypeName(database.type);
     }
     return windowTypeName(database.type) + " \"" + qText(database.title()) + "\"";
+}
+
+std::map<API_DatabaseUnId, QString> databaseLabels(const Project& project) {
+    std::map<QString, int> uses;
+    for (const auto& [id, db] : project.databases) {
+        ++uses[databaseLabel(db)];
+    }
+    std::map<API_DatabaseUnId, QString> labels;
+    for (const auto& [id, db] : project.databases) {
+        const QString label = databaseLabel(db);
+        labels[id] = uses[label] > 1 ? label + " [" + guidText(id.elemSetId) + "]" : label;
+    }
+    return labels;
 }
 
 QString elementTypeName(API_ElemTypeID type) {

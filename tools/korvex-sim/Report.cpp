@@ -1,5 +1,7 @@
 #include "tools/korvex-sim/Report.hpp"
 
+#include "tools/korvex-sim/ProjectText.hpp"
+
 namespace krx::sim::tool {
 namespace {
 
@@ -9,20 +11,45 @@ QString bullets(const QStringList& lines, const QString& none) {
     }
     QString out;
     for (const QString& line : lines) {
-        out += "- " + line + "\n";
+        out += "- " + printable(line) + "\n";
+    }
+    return out;
+}
+
+QStringList printableAll(const QStringList& lines) {
+    QStringList out;
+    for (const QString& line : lines) {
+        out << printable(line);
+    }
+    return out;
+}
+
+// Every finding of the run, each with where it came up.
+QStringList allFindings(const ReportData& data) {
+    QStringList out;
+    for (const QString& finding : data.startFindings) {
+        out << "while the add-on was loaded: " + finding;
+    }
+    for (const StepRecord& record : data.steps) {
+        for (const QString& finding : record.findings) {
+            out << QString("step %1: ").arg(record.step.number) + finding;
+        }
+    }
+    for (const QString& finding : data.quitFindings) {
+        out << "while the host quit: " + finding;
     }
     return out;
 }
 
 QString result(const ReportData& data) {
     if (!data.setUpFailure.isEmpty()) {
-        return "the session could not start: " + data.setUpFailure;
+        return "the session could not start: " + printable(data.setUpFailure);
     }
     for (const StepRecord& record : data.steps) {
         if (!record.done) {
             return QString("step %1 could not be carried out: %2")
                 .arg(record.step.number)
-                .arg(record.failure);
+                .arg(printable(record.failure));
         }
     }
     if (!data.final) {
@@ -43,8 +70,21 @@ QString reportSummary(const ReportData& data) {
                .arg(data.undoEntries)
                .arg(data.alerts);
     out += "- Databases: " +
-           (data.databases.isEmpty() ? QString("floor plan and 3D only") : data.databases.join("; ")) + "\n";
-    out += "- Pictures: " + (data.pictures.isEmpty() ? QString("none") : data.pictures.join(", ")) + "\n";
+           (data.databases.isEmpty() ? QString("floor plan and 3D only")
+                                     : printableAll(data.databases).join("; ")) +
+           "\n";
+    out += "- Pictures: " +
+           (data.pictures.isEmpty() ? QString("none") : printableAll(data.pictures).join(", ")) + "\n";
+    if (!data.outputErrors.isEmpty()) {
+        out += "- Outputs not written:\n";
+        for (const QString& error : data.outputErrors) {
+            out += "  - " + printable(error) + "\n";
+        }
+    }
+    const int findings = static_cast<int>(allFindings(data).size());
+    out += "- Refused or ignored: " +
+           (findings == 0 ? QString("nothing") : QString("%1 (see \"Refused or ignored\")").arg(findings)) +
+           "\n";
     if (data.leakReportTaken) {
         out += "- Leak report: " +
                (data.leaks.isEmpty() ? QString("nothing leaked")
@@ -55,7 +95,7 @@ QString reportSummary(const ReportData& data) {
            "; host calls refused off the main thread: " + QString::number(data.offMainThreadCalls.size()) +
            "\n";
     if (!data.faults.isEmpty()) {
-        out += "- Host refusals injected: " + data.faults.join("; ") + "\n";
+        out += "- Host refusals injected: " + printableAll(data.faults).join("; ") + "\n";
     }
     return out;
 }
@@ -63,10 +103,10 @@ QString reportSummary(const ReportData& data) {
 QString reportMarkdown(const ReportData& data) {
     QString out = "# korvex-sim report";
     if (!data.final) {
-        out += ": snapshot \"" + data.snapshotName + "\"";
+        out += ": snapshot \"" + printable(data.snapshotName) + "\"";
     }
     out += "\n\n";
-    out += "Scenario: `" + data.scenario + "`  \nBundle: `" + data.bundle + "`\n\n";
+    out += "Scenario: `" + printable(data.scenario) + "`  \nBundle: `" + printable(data.bundle) + "`\n\n";
     out += reportSummary(data) + "\n";
 
     out += "## Steps\n\n";
@@ -74,15 +114,20 @@ QString reportMarkdown(const ReportData& data) {
         out += "No step was played.\n\n";
     }
     for (const StepRecord& record : data.steps) {
-        out += QString("### %1. %2\n\n").arg(record.step.number).arg(record.step.text);
+        out += QString("### %1. %2\n\n").arg(record.step.number).arg(printable(record.step.text));
         const QString comment = record.step.args.value("comment").toString();
         if (!comment.isEmpty()) {
-            out += "_" + comment + "_\n\n";
+            out += "_" + printable(comment) + "_\n\n";
         }
         if (!record.done) {
-            out += "**Could not be carried out:** " + record.failure + "\n\n";
+            out += "**Could not be carried out:** " + printable(record.failure) + "\n\n";
         }
-        out += bullets(record.changes, "no visible change") + "\n";
+        out += bullets(record.changes, "no visible change");
+        // Why nothing, or less than asked for, happened.
+        if (!record.findings.isEmpty()) {
+            out += bullets(record.findings, {});
+        }
+        out += "\n";
     }
 
     out += "## Palette" + QString(data.final ? " at the end" : "") + "\n\n";
@@ -105,8 +150,12 @@ QString reportMarkdown(const ReportData& data) {
                 "they were meant for did not appear.\n\n")
                 .arg(data.unusedAlertAnswers);
     }
-    if (!data.outputErrors.isEmpty()) {
-        out += "## Outputs not written\n\n" + bullets(data.outputErrors, "") + "\n";
+    const QStringList findings = allFindings(data);
+    if (!findings.isEmpty()) {
+        out +=
+            "## Refused or ignored\n\nWhat the add-on's debug log says it refused or passed over, and "
+            "why:\n\n" +
+            bullets(findings, {}) + "\n";
     }
     out += "## Toolkit faults\n\n" + bullets(data.toolkitFaults, "none") + "\n";
     out += "## Host calls refused off the main thread\n\n" + bullets(data.offMainThreadCalls, "none") + "\n";

@@ -1,7 +1,8 @@
 #pragma once
 
-// report.md: the run at a glance (summary), each step with what it changed, then the palette as the
-// person sees it at the end, the menu's check marks, and the host's leak report.
+// report.md: the run at a glance (summary), each step with what it changed and what the add-on refused
+// or ignored in it and why, then the palette as the person sees it at the end, the menu's check marks,
+// and the host's leak report. Every text from the session is made printable (ProjectText's printable).
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,7 @@ struct StepRecord {
     bool done = false;
     QString failure;  // why the step could not be carried out
     QStringList changes;
+    QStringList findings;  // refused or ignored input, from the add-on's log during the step
 };
 
 struct ReportData {
@@ -42,7 +44,9 @@ struct ReportData {
     QStringList faults;  // each host refusal asked for, and how often it fired
     QStringList unansweredAlerts;
     int unusedAlertAnswers = 0;  // answers given in advance that no alert took
-    QStringList outputErrors;    // outputs that could not be written
+    QStringList outputErrors;    // outputs that could not be written, each with the reason
+    QStringList startFindings;   // refused or ignored while the bundle was loaded
+    QStringList quitFindings;    // ... while the host quit
 };
 
 QString reportMarkdown(const ReportData& data);

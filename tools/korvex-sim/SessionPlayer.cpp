@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <iostream>
+#include <ostream>
 
 #include "host/sim/Host.hpp"
 #include "tools/korvex-sim/PaletteView.hpp"
@@ -15,15 +15,27 @@
 namespace krx::sim::tool {
 namespace {
 
-bool writeFile(const QString& path, const QByteArray& content) {
+// Empty when the file was written, else why not.
+QString writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size()) {
+        return {};
+    }
+    return file.errorString();
 }
 
 }  // namespace
 
 SessionPlayer::SessionPlayer(const Scenario& scenario, const OutputFolder& output, PlayerOptions options)
-    : scenario_(scenario), output_(output), options_(std::move(options)), host_(Host::instance()) {}
+    : scenario_(scenario),
+      output_(output),
+      options_(std::move(options)),
+      host_(Host::instance()),
+      log_(output.logFile()) {}
+
+QStringList SessionPlayer::newFindings() {
+    return findingsIn(log_.readNewLines(), output_.home);
+}
 
 bool SessionPlayer::setUp(QString* reason) {
     host_.reset();
@@ -134,6 +146,7 @@ int SessionPlayer::run(std::ostream& err) {
         err << "korvex-sim: " << reason.toStdString() << std::endl;
         status = 1;
     }
+    startFindings_ = newFindings();
     const int count = static_cast<int>(scenario_.steps.size());
     for (const Step& step : status == 0 ? scenario_.steps : std::vector<Step>{}) {
         if (options_.progress != nullptr) {
@@ -141,7 +154,7 @@ int SessionPlayer::run(std::ostream& err) {
                                << step.text.toStdString() << std::endl;
         }
         const StateCapture before = captureState(host_, driver_, module_);
-        StepRecord record{step, false, {}, {}};
+        StepRecord record{step, false, {}, {}, {}};
         reason.clear();
         const std::size_t faultsBefore = toolkit::Toolkit::instance().faults().size();
         record.done = play(step, &reason);
@@ -157,6 +170,7 @@ int SessionPlayer::run(std::ostream& err) {
             }
         }
         record.changes = describeChanges(before, captureState(host_, driver_, module_), driver_);
+        record.findings = newFindings();
         record.failure = reason;
         records_.push_back(record);
         if (!record.done) {
@@ -168,8 +182,7 @@ int SessionPlayer::run(std::ostream& err) {
     }
 
     // What the person sees is gone once the add-on is unloaded: take it first.
-    const short palette = PaletteView::panel(driver_);
-    finalPalette_ = palette != 0 ? QString::fromStdString(driver_.render(palette)) : QString();
+    finalPalette_ = PaletteView::render(driver_);
     for (const auto& [text, state] : captureState(host_, driver_, module_).menus) {
         finalMenus_ << text + ": " + state;
     }
@@ -177,11 +190,16 @@ int SessionPlayer::run(std::ostream& err) {
         leaks_ << QString::fromStdString(line);
     }
     quit_ = true;
+    quitFindings_ = newFindings();
     if (!options_.faults.recordCalls.isEmpty() &&
         !writeCallKeys(options_.faults.recordCalls, host_.calls(), &reason)) {
         err << "korvex-sim: " << reason.toStdString() << std::endl;
     }
     writeOutputs(output_.path, true, {});
+    for (const QString& failure : outputFailures_) {
+        err << "korvex-sim: not written: " << failure.toStdString() << std::endl;
+        status = 1;
+    }
     if (options_.progress != nullptr) {
         *options_.progress << "korvex-sim: report written to " << output_.file("report.md").toStdString()
                            << std::endl;
@@ -197,6 +215,8 @@ ReportData SessionPlayer::reportData(bool final) const {
     data.steps = records_;
     data.final = final;
     data.setUpFailure = setUpFailure_;
+    data.startFindings = startFindings_;
+    data.quitFindings = final ? quitFindings_ : QStringList();
     data.faults = describeFaults(options_.faults.faults, host_.calls());
     const Project& project = host_.project();
     std::map<API_Guid, API_ElemTypeID> elements;
@@ -211,8 +231,9 @@ ReportData SessionPlayer::reportData(bool final) const {
         }
     }
     std::sort(databases.begin(), databases.end(), [](auto* a, auto* b) { return a->seq < b->seq; });
+    const std::map<API_DatabaseUnId, QString> labels = databaseLabels(project);
     for (const DatabaseRecord* db : databases) {
-        data.databases << databaseLabel(*db);
+        data.databases << labels.at(db->id);
     }
     data.groups = project.groups.size();
     data.undoEntries = host_.undoNames().size();
@@ -232,8 +253,7 @@ ReportData SessionPlayer::reportData(bool final) const {
         data.leakReportTaken = quit_;
         data.leaks = leaks_;
     } else {
-        const short palette = PaletteView::panel(driver_);
-        data.palette = palette != 0 ? QString::fromStdString(driver_.render(palette)) : QString();
+        data.palette = PaletteView::render(driver_);
         for (const auto& [text, state] : captureState(host_, driver_, module_).menus) {
             data.menus << text + ": " + state;
         }
@@ -249,25 +269,24 @@ ReportData SessionPlayer::reportData(bool final) const {
 }
 
 void SessionPlayer::writeOutputs(const QString& folder, bool final, const QString& snapshotName) {
-    QString error;
     ReportData data = reportData(final);
     data.snapshotName = snapshotName;
-    data.pictures = writePictures(host_.project(), folder, &error);
-    if (!error.isEmpty()) {
-        data.outputErrors << error;
-    }
-    if (!writeFile(folder + "/snapshot.json", QByteArray::fromStdString(host_.snapshotJson()))) {
-        data.outputErrors << folder + "/snapshot.json";
+    data.pictures = writePictures(host_.project(), folder, &data.outputErrors);
+    const QString snapshot = folder + "/snapshot.json";
+    const QString snapshotError = writeFile(snapshot, QByteArray::fromStdString(host_.snapshotJson()));
+    if (!snapshotError.isEmpty()) {
+        data.outputErrors << snapshot + ": " + snapshotError;
     }
     const QString log = folder + "/KorvexLumivo.log";
     QFile::remove(log);
     if (QFileInfo::exists(output_.logFile()) && !QFile::copy(output_.logFile(), log)) {
-        data.outputErrors << log;
+        data.outputErrors << log + ": cannot be written";
     }
+    outputFailures_ << data.outputErrors;
     // Last, so that it names whatever else could not be written.
-    if (!writeFile(folder + "/report.md", reportMarkdown(data).toUtf8())) {
-        std::cerr << "korvex-sim: " << (folder + "/report.md").toStdString() << " cannot be written"
-                  << std::endl;
+    const QString reportError = writeFile(folder + "/report.md", reportMarkdown(data).toUtf8());
+    if (!reportError.isEmpty()) {
+        outputFailures_ << folder + "/report.md: " + reportError;
     }
 }
 

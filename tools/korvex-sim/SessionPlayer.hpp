@@ -12,6 +12,7 @@
 #include "host/sim/toolkit/Driver.hpp"
 #include "tools/korvex-sim/FaultOptions.hpp"
 #include "tools/korvex-sim/InterfaceDrop.hpp"
+#include "tools/korvex-sim/LogFindings.hpp"
 #include "tools/korvex-sim/OutputFolder.hpp"
 #include "tools/korvex-sim/Report.hpp"
 #include "tools/korvex-sim/Scenario.hpp"
@@ -35,8 +36,8 @@ public:
     SessionPlayer(const Scenario& scenario, const OutputFolder& output, PlayerOptions options);
 
     // Plays every step, stopping at the first one that cannot be carried out, quits the host and
-    // writes the outputs. Returns 0 when every step was carried out, else 1 with the step, its text
-    // and the reason on `err`.
+    // writes the outputs. Returns 0 when every step was carried out and every output written, else 1
+    // with the step, its text and the reason, or each output not written and why, on `err`.
     int run(std::ostream& err);
 
 private:
@@ -64,8 +65,11 @@ private:
     QString driverError(const QString& what) const;
 
     ReportData reportData(bool final) const;
-    // Writes report.md, snapshot.json, the log and the pictures into `folder`.
+    // Writes report.md, snapshot.json, the log and the pictures into `folder`; what cannot be written
+    // is added to outputFailures_.
     void writeOutputs(const QString& folder, bool final, const QString& snapshotName);
+    // What the add-on logged of refused or ignored input since the last look.
+    QStringList newFindings();
 
     Scenario scenario_;
     OutputFolder output_;
@@ -80,6 +84,10 @@ private:
     QStringList leaks_;
     QString finalPalette_;
     QStringList finalMenus_;
+    LogTail log_;
+    QStringList startFindings_;  // while the bundle was loaded
+    QStringList quitFindings_;   // while the host quit
+    QStringList outputFailures_;
 };
 
 }  // namespace krx::sim::tool

@@ -145,7 +145,6 @@ void describePalette(const StateCapture& before, const StateCapture& after, QStr
 void describeElements(const StateCapture& before, const StateCapture& after, QStringList& out) {
     std::map<API_Guid, API_ElemTypeID> created;
     std::map<API_Guid, API_ElemTypeID> deleted;
-    std::size_t locked = 0;
     for (const auto& [guid, type] : after.elements) {
         if (before.elements.count(guid) == 0) {
             created.emplace(guid, type);
@@ -156,9 +155,14 @@ void describeElements(const StateCapture& before, const StateCapture& after, QSt
             deleted.emplace(guid, type);
         }
     }
+    std::size_t locked = 0;
+    std::size_t unlocked = 0;
     for (const auto& [guid, isLocked] : after.lockedElements) {
         const auto it = before.lockedElements.find(guid);
-        locked += isLocked && (it == before.lockedElements.end() || !it->second) ? 1 : 0;
+        const bool was = it != before.lockedElements.end() && it->second;
+        locked += isLocked && !was ? 1 : 0;
+        // Only an element that is still there can have been unlocked; a deleted one is told as deleted.
+        unlocked += !isLocked && was ? 1 : 0;
     }
     if (!created.empty()) {
         out << "elements created: " + countByType(created);
@@ -169,9 +173,17 @@ void describeElements(const StateCapture& before, const StateCapture& after, QSt
     if (locked != 0) {
         out << "elements locked: " + QString::number(locked);
     }
+    if (unlocked != 0) {
+        out << "elements unlocked: " + QString::number(unlocked);
+    }
     for (const auto& [guid, members] : after.groups) {
-        if (before.groups.count(guid) == 0) {
+        const auto it = before.groups.find(guid);
+        if (it == before.groups.end()) {
             out << QString("group created of %1").arg(plural(members, "element"));
+        } else if (it->second != members) {
+            out << QString("group changed: it holds %1 instead of %2")
+                       .arg(plural(members, "element"))
+                       .arg(it->second);
         }
     }
     for (const auto& [guid, members] : before.groups) {
@@ -183,8 +195,11 @@ void describeElements(const StateCapture& before, const StateCapture& after, QSt
 
 void describeDatabases(const StateCapture& before, const StateCapture& after, QStringList& out) {
     for (const auto& [id, label] : after.databases) {
-        if (before.databases.count(id) == 0) {
+        const auto it = before.databases.find(id);
+        if (it == before.databases.end()) {
             out << "database created: " + label;
+        } else if (it->second != label) {
+            out << "database renamed: " + it->second + " -> " + label;
         }
     }
     for (const auto& [id, label] : before.databases) {
@@ -192,14 +207,18 @@ void describeDatabases(const StateCapture& before, const StateCapture& after, QS
             out << "database deleted: " + label;
         }
     }
-    for (const QString& ghost : after.ghosts) {
-        if (!before.ghosts.contains(ghost)) {
-            out << "ghost added: " + ghost;
+    for (const auto& [key, count] : after.ghosts) {
+        const auto it = before.ghosts.find(key);
+        const std::size_t was = it == before.ghosts.end() ? 0 : it->second;
+        for (std::size_t i = was; i < count; ++i) {
+            out << "ghost added: " + after.ghostLabels.at(key);
         }
     }
-    for (const QString& ghost : before.ghosts) {
-        if (!after.ghosts.contains(ghost)) {
-            out << "ghost removed: " + ghost;
+    for (const auto& [key, count] : before.ghosts) {
+        const auto it = after.ghosts.find(key);
+        const std::size_t now = it == after.ghosts.end() ? 0 : it->second;
+        for (std::size_t i = now; i < count; ++i) {
+            out << "ghost removed: " + before.ghostLabels.at(key);
         }
     }
 }
@@ -260,23 +279,26 @@ StateCapture captureState(Host& host, const toolkit::Driver& driver, int module)
     for (const auto& [guid, group] : project.groups) {
         state.groups.emplace(guid, group.members.size());
     }
-    for (const auto& [id, db] : project.databases) {
-        state.databases.emplace(id, databaseLabel(db));
-    }
+    state.databases = databaseLabels(project);
+    const auto labelOf = [&](const API_DatabaseUnId& id) {
+        const auto it = state.databases.find(id);
+        return it != state.databases.end() ? it->second : QString("?");
+    };
     for (const API_GhostRecord& ghost : project.ghosts) {
-        const DatabaseRecord* shown = project.database(ghost.ghostDatabase);
-        const DatabaseRecord* in = project.database(ghost.parentDatabase);
-        state.ghosts << (shown ? databaseLabel(*shown) : QString("?")) + " behind " +
-                            (in ? databaseLabel(*in) : QString("?"));
+        const StateCapture::GhostKey key{ghost.ghostDatabase, ghost.parentDatabase};
+        ++state.ghosts[key];
+        state.ghostLabels[key] = labelOf(ghost.ghostDatabase) + " behind " + labelOf(ghost.parentDatabase);
     }
+    state.windowType = project.currentWindow.type;
+    state.windowDatabase = project.currentWindow.id;
     const DatabaseRecord* window = project.database(project.currentWindow.id);
-    state.window = window != nullptr ? databaseLabel(*window) : windowTypeName(project.currentWindow.type);
+    state.window = window != nullptr ? labelOf(window->id) : windowTypeName(project.currentWindow.type);
     state.story = project.currentStory;
     state.camera = cameraText(project.projection);
     for (const auto& [id, db] : project.databases) {
         if (db.zoom) {
-            state.zooms[databaseLabel(db)] = QString::asprintf(
-                "x %.2f to %.2f, y %.2f to %.2f", db.zoom->xMin, db.zoom->xMax, db.zoom->yMin, db.zoom->yMax);
+            state.zooms[id] = QString::asprintf("x %.2f to %.2f, y %.2f to %.2f", db.zoom->xMin,
+                                                db.zoom->xMax, db.zoom->yMin, db.zoom->yMax);
         }
     }
     readSettingsFile(state);
@@ -297,7 +319,7 @@ QStringList describeChanges(const StateCapture& before, const StateCapture& afte
     describePalette(before, after, out);
     describeElements(before, after, out);
     describeDatabases(before, after, out);
-    if (before.window != after.window) {
+    if (before.windowType != after.windowType || before.windowDatabase != after.windowDatabase) {
         out << "window: " + before.window + " -> " + after.window;
     }
     if (before.story != after.story) {
@@ -306,10 +328,11 @@ QStringList describeChanges(const StateCapture& before, const StateCapture& afte
     if (before.camera != after.camera) {
         out << "3D view: " + after.camera;
     }
-    for (const auto& [label, box] : after.zooms) {
-        const auto it = before.zooms.find(label);
+    for (const auto& [id, box] : after.zooms) {
+        const auto it = before.zooms.find(id);
         if (it == before.zooms.end() || it->second != box) {
-            out << "zoom of " + label + ": " + box;
+            const auto label = after.databases.find(id);
+            out << "zoom of " + (label != after.databases.end() ? label->second : QString("?")) + ": " + box;
         }
     }
     describeSettings(before, after, out);

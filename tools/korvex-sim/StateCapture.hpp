@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "host/sim/Project.hpp"
@@ -21,20 +22,27 @@ class Driver;
 
 namespace krx::sim::tool {
 
+// Databases, elements and groups are keyed by their identifiers: two databases of one title are two
+// databases. Labels are kept beside them for the report alone.
 struct StateCapture {
+    using GhostKey = std::pair<API_DatabaseUnId, API_DatabaseUnId>;  // shown, shown in
+
     bool paletteExists = false;
     bool paletteVisible = false;
     QStringList paletteRows;  // PaletteView::rowLines
     QStringList selectedRows;
     std::map<API_Guid, API_ElemTypeID> elements;
     std::map<API_Guid, bool> lockedElements;
-    std::map<API_Guid, std::size_t> groups;  // members
-    std::map<API_DatabaseUnId, QString> databases;
-    QStringList ghosts;
+    std::map<API_Guid, std::size_t> groups;         // members
+    std::map<API_DatabaseUnId, QString> databases;  // label, databaseLabels
+    std::map<GhostKey, std::size_t> ghosts;         // how many ghost records show the one in the other
+    std::map<GhostKey, QString> ghostLabels;        // "section "X" behind worksheet "Y""
+    API_WindowTypeID windowType = APIWind_NoneID;
+    API_DatabaseUnId windowDatabase{};
     QString window;
-    QString camera;                           // the 3D window's view
-    std::map<QString, QString> zooms;         // database label -> zoomed box
-    std::map<QString, QString> settingsFile;  // key -> value as written; empty while there is no file
+    QString camera;                             // the 3D window's view
+    std::map<API_DatabaseUnId, QString> zooms;  // database -> zoomed box
+    std::map<QString, QString> settingsFile;    // key -> value as written; empty while there is no file
     bool settingsFileExists = false;
     int story = 0;
     std::vector<std::string> undo;
@@ -46,8 +54,9 @@ struct StateCapture {
 // `module` is the add-on's resource module: only its menu items are read.
 StateCapture captureState(Host& host, const toolkit::Driver& driver, int module);
 
-// One line per change, in a fixed order: palette, elements, groups, databases, ghosts, window, story,
-// undo, menus, alerts and context menus shown.
+// One line per change, in a fixed order: palette, elements (created, deleted, locked, unlocked), groups,
+// databases, ghosts, window, story, 3D view, zooms, settings, undo, menus, alerts and context menus
+// shown. Names are as the host holds them; the report makes them printable.
 QStringList describeChanges(const StateCapture& before, const StateCapture& after,
                             const toolkit::Driver& driver);
 

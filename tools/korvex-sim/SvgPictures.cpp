@@ -516,6 +516,9 @@ QByteArray databaseSvg(const Project& project, const API_DatabaseUnId& database)
 }
 
 QString databaseSvgName(const DatabaseRecord& database) {
+    // File names are at most 255 bytes; this keeps the whole name, identifier and counter included,
+    // well below that.
+    constexpr int kLongestTitle = 100;
     static const QRegularExpression unsafe("[^A-Za-z0-9._]+");
     QString title = qText(database.title()).replace(unsafe, "-");
     while (title.startsWith('-') || title.startsWith('.')) {
@@ -524,12 +527,15 @@ QString databaseSvgName(const DatabaseRecord& database) {
     while (title.endsWith('-')) {
         title.chop(1);
     }
+    if (title.size() > kLongestTitle) {
+        title = title.left(kLongestTitle) + "-" + guidText(database.id.elemSetId);
+    }
     QString type = windowTypeName(database.type);
     type.replace(' ', '-');
     return type + (title.isEmpty() ? QString() : "-" + title) + ".svg";
 }
 
-QStringList writePictures(const Project& project, const QString& folder, QString* error) {
+QStringList writePictures(const Project& project, const QString& folder, QStringList* errors) {
     std::vector<std::pair<QString, QByteArray>> files;
     files.emplace_back("floor-plan.svg", floorPlanSvg(project));
     std::vector<const DatabaseRecord*> databases;
@@ -556,8 +562,8 @@ QStringList writePictures(const Project& project, const QString& folder, QString
     for (const auto& [name, content] : files) {
         QFile file(folder + "/" + name);
         if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
-            if (error != nullptr) {
-                *error = file.fileName() + ": " + file.errorString();
+            if (errors != nullptr) {
+                *errors << file.fileName() + ": " + file.errorString();
             }
             continue;
         }

@@ -20,11 +20,14 @@ namespace krx::sim::tool {
 QByteArray floorPlanSvg(const Project& project);
 QByteArray databaseSvg(const Project& project, const API_DatabaseUnId& database);
 
-// The file name of a database's picture: its type and title, e.g. "worksheet-Hall-north-color.svg".
+// The file name of a database's picture: its type and title, e.g. "worksheet-Hall-north-color.svg",
+// of letters, digits, '.', '_' and '-' alone. A title too long for a file name is cut and the
+// database's identifier follows it, so that every database still gets a name of its own.
 QString databaseSvgName(const DatabaseRecord& database);
 
 // Writes floor-plan.svg and the pictures of the databases that hold pictures into `folder`. Returns
-// the file names written, floor plan first; a file that cannot be written is named in `error`.
-QStringList writePictures(const Project& project, const QString& folder, QString* error);
+// the file names written, floor plan first; each file that cannot be written is added to `errors` as
+// its path and the reason.
+QStringList writePictures(const Project& project, const QString& folder, QStringList* errors);
 
 }  // namespace krx::sim::tool
