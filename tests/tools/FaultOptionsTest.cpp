@@ -44,6 +44,7 @@ TEST(FaultOptions, ReadsARefusalAsWrittenOnTheCommandLine) {
         {"ACAPI_Element_Get=APIERR_NOSUCHCODE", false, "", 0, 0, false},
         {"ACAPI_Element_Get=5", false, "", 0, 0, false},  // success is no refusal
         {"ACAPI_Element_Get=0", false, "", 0, 0, false},
+        {"ACAPI_Element_Get=NoError", false, "", 0, 0, false},
         {"ACAPI_Element_Get@0", false, "", 0, 0, false},  // calls are counted from 1
         {"ACAPI_Element_Get#0", false, "", 0, 0, false},
         {"ACAPI_Element_Get#", false, "", 0, 0, false},

@@ -4,7 +4,9 @@
 
 namespace krx::sim::tool {
 
-QString errorCodeName(GSErrCode code) {
+namespace {
+
+const std::map<GSErrCode, const char*>& codeNames() {
     static const std::map<GSErrCode, const char*> names = {
         {NoError, "NoError"},
         {Error, "Error"},
@@ -45,8 +47,23 @@ QString errorCodeName(GSErrCode code) {
         {APIERR_NOTMAINTHREAD, "APIERR_NOTMAINTHREAD"},
         {APIERR_FAULTINJECTED, "APIERR_FAULTINJECTED"},
     };
-    const auto it = names.find(code);
-    return it != names.end() ? QString::fromLatin1(it->second) : QString::number(code);
+    return names;
+}
+
+}  // namespace
+
+QString errorCodeName(GSErrCode code) {
+    const auto it = codeNames().find(code);
+    return it != codeNames().end() ? QString::fromLatin1(it->second) : QString::number(code);
+}
+
+std::optional<GSErrCode> errorCodeNamed(const QString& name) {
+    for (const auto& [code, text] : codeNames()) {
+        if (name == QLatin1String(text)) {
+            return code;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace krx::sim::tool

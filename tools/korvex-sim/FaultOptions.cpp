@@ -15,54 +15,10 @@
 
 #include "host/sim/Host.hpp"
 #include "host/sim/HostState.hpp"
+#include "tools/korvex-sim/ErrorCodeNames.hpp"
 
 namespace krx::sim::tool {
 namespace {
-
-struct CodeName {
-    const char* name;
-    GSErrCode code;
-};
-
-const CodeName kCodes[] = {
-    {"Error", Error},
-    {"ErrParam", ErrParam},
-    {"ErrMemoryFull", ErrMemoryFull},
-    {"ErrIO", ErrIO},
-    {"ErrFileNotFound", ErrFileNotFound},
-    {"ErrNotAnImage", ErrNotAnImage},
-    {"ErrNotOpened", ErrNotOpened},
-    {"APIERR_GENERAL", APIERR_GENERAL},
-    {"APIERR_MEMFULL", APIERR_MEMFULL},
-    {"APIERR_BADPARS", APIERR_BADPARS},
-    {"APIERR_BADINDEX", APIERR_BADINDEX},
-    {"APIERR_BADID", APIERR_BADID},
-    {"APIERR_BADDATABASE", APIERR_BADDATABASE},
-    {"APIERR_BADWINDOW", APIERR_BADWINDOW},
-    {"APIERR_INVALFLOOR", APIERR_INVALFLOOR},
-    {"APIERR_REFUSEDPAR", APIERR_REFUSEDPAR},
-    {"APIERR_REFUSEDCMD", APIERR_REFUSEDCMD},
-    {"APIERR_NEEDSUNDOSCOPE", APIERR_NEEDSUNDOSCOPE},
-    {"APIERR_NOTMAINTHREAD", APIERR_NOTMAINTHREAD},
-    {"APIERR_DELETED", APIERR_DELETED},
-    {"APIERR_MODULNOTINSTALLED", APIERR_MODULNOTINSTALLED},
-    {"APIERR_MODULCMDNOTSUPPORTED", APIERR_MODULCMDNOTSUPPORTED},
-    {"APIERR_LOCKEDELEMENT", APIERR_LOCKEDELEMENT},
-    {"APIERR_BADNAME", APIERR_BADNAME},
-    {"APIERR_NOTSUPPORTED", APIERR_NOTSUPPORTED},
-    {"APIERR_CANCEL", APIERR_CANCEL},
-    {"APIERR_BADPOLY", APIERR_BADPOLY},
-    {"APIERR_BADKEYCODE", APIERR_BADKEYCODE},
-    {"APIERR_BADPLATFORMSIGN", APIERR_BADPLATFORMSIGN},
-    {"APIERR_BADPLANE", APIERR_BADPLANE},
-    {"APIERR_NOPLAN", APIERR_NOPLAN},
-    {"APIERR_NOTMINE", APIERR_NOTMINE},
-    {"APIERR_NOUSERDATA", APIERR_NOUSERDATA},
-    {"APIERR_UNDOEMPTY", APIERR_UNDOEMPTY},
-    {"APIERR_COMMANDFAILED", APIERR_COMMANDFAILED},
-    {"APIERR_MODULCMDVERSNOTSUPPORTED", APIERR_MODULCMDVERSNOTSUPPORTED},
-    {"APIERR_FAULTINJECTED", APIERR_FAULTINJECTED},
-};
 
 const char* const kFailOption = "fail";
 const char* const kRecordCallsOption = "record-calls";
@@ -118,12 +74,12 @@ std::optional<Refusal> parseFault(const QString& text, QString* error) {
     refusal.codeName = QStringLiteral("APIERR_GENERAL");
     if (match.hasCaptured(2)) {
         const QString code = match.captured(2);
-        const auto named = std::find_if(std::begin(kCodes), std::end(kCodes),
-                                        [&](const CodeName& c) { return code == QLatin1String(c.name); });
+        const std::optional<GSErrCode> named = errorCodeNamed(code);
         bool isNumber = false;
         const int number = code.toInt(&isNumber);
-        if (named != std::end(kCodes)) {
-            refusal.code = named->code;
+        // NoError refuses nothing.
+        if (named && *named != NoError) {
+            refusal.code = *named;
         } else if (isNumber && number < 0) {
             refusal.code = number;
         } else {
