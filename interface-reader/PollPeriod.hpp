@@ -2,8 +2,6 @@
 
 #include "settings/SettingValue.hpp"
 
-#include <optional>
-
 namespace krx {
 
 inline constexpr int kDefaultPollPeriodMS = 10;

@@ -1,7 +1,8 @@
 #include "interface-reader/SorvaneXMLFileParser.hpp"
 
-#include "interface-reader/PollPeriod.hpp"
 #include "interface-reader/FolderNotifier.hpp"
+#include "interface-reader/PollPeriod.hpp"
+#include "interface-reader/SorvaneFileKinds.hpp"
 #include "interface-reader/XmlDocument.hpp"
 
 #include "diagnostics/DebugSingleton.hpp"
@@ -141,8 +142,9 @@ int SorvaneXMLFileParser::pollPeriod() const {
 }
 
 void SorvaneXMLFileParser::processInterfaceData(const QByteArray& data) {
+    // The same rule as the watcher's: what it would refuse is not read here either.
     QDomDocument document;
-    if (!parseXmlDocument(data, document)) {
+    if (!interfaceDataRefusal(data, document).isEmpty()) {
         return;
     }
     processInterfaceDocument(document);

@@ -72,7 +72,8 @@ public:
     // The project file parsed in full last; empty until one is.
     const QString& projectPath() const { return projectPath_; }
 
-    // One batch: the content of one interface file. Not well-formed data is dropped without a message.
+    // One batch: the content of one interface file. Data the watcher would refuse (empty, not
+    // well-formed, another root) is dropped without a message.
     void processInterfaceData(const QByteArray& data);
     // Queues the sections of a project file; false when the file could not be read.
     bool readKPJFile(const QString& path);

@@ -8,7 +8,7 @@
 
 namespace krx {
 
-// A period of 0 or less makes pause() return at once: a busy poll, as asked for.
+// Without a notifier (nothing can be watched) the thread polls at `period`, at least 1 ms.
 bool SorvaneXMLFileParser::waitForNextLook(int period) {
     if (!notifier_) {
         return pause(period);

@@ -28,14 +28,15 @@ struct ReceptionItem {
     Int16 menu;
     const char* clickedText;
     void (SessionHandler::*toggle)();
+    bool (SessionHandler::*listens)() const;
     const char* disabledText;
     const char* enabledText;
 };
 const ReceptionItem kReceptionItems[] = {
     {ID_MENU_RECEIVE_3D_POINTS, "menu 3d points clicked", &SessionHandler::toggleListen4HeightPoints,
-     "Disable 3d points", "Enable 3d points"},
+     &SessionHandler::listensForHeightPoints, "Disable 3d points", "Enable 3d points"},
     {ID_MENU_RECEIVE_VIEWPORT, "menu viewport clicked", &SessionHandler::toggleListen4Viewport,
-     "Disable viewport", "Enable viewport"},
+     &SessionHandler::listensForViewport, "Disable viewport", "Enable viewport"},
 };
 
 // Flips the item's switch; the check mark is set from the switch, which is the truth: a refused flag
@@ -46,8 +47,7 @@ void toggleReception(const ReceptionItem& item) {
         return;
     }
     (_sessionHandlerPtr->*item.toggle)();
-    const bool on = item.menu == ID_MENU_RECEIVE_3D_POINTS ? _sessionHandlerPtr->listensForHeightPoints()
-                                                           : _sessionHandlerPtr->listensForViewport();
+    const bool on = (_sessionHandlerPtr->*item.listens)();
     log() << (on ? item.enabledText : item.disabledText) << std::endl;
     setMenuItemChecked(item.menu, on);
 }

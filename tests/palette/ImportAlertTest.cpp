@@ -189,7 +189,8 @@ TEST_F(ImportAlert, AnExistingReferenceThatOpensNeitherAsSectionNorAsElevationPl
 TEST_F(ImportAlert, OneClickIsToldInOneAlertInThePersonsLanguage) {
     ASSERT_TRUE(_krxtranslator_.loadTranslation("Lumivo_de", KRX_PALETTE_TEST_TRANSLATIONS));
     openPalette();
-    addRows({sectionWithTiles("A", {missing_}), sectionWithTiles("B", {KRX_PALETTE_TEST_TILE}),
+    // A name is Sorvane's text: a marker in it stays as it is.
+    addRows({sectionWithTiles("A %3", {missing_}), sectionWithTiles("B", {KRX_PALETTE_TEST_TILE}),
              sectionWithTiles("C", {KRX_PALETTE_TEST_TILE, notAnImage_})});
     ASSERT_TRUE(driver.selectListItems(panel_, KRX_PALETTE_LIST, {1, 2, 3}));
     const std::size_t alerts = alertCount();
@@ -199,7 +200,7 @@ TEST_F(ImportAlert, OneClickIsToldInOneAlertInThePersonsLanguage) {
     EXPECT_EQ(alertSince(alerts),
               "Orthofotos nicht vollst\u00E4ndig importiert\n"
               "C: 1 von 2 Kacheln platziert - eine Kacheldatei ist kein Bild\n"
-              "A: 0 von 1 Kacheln platziert - eine Kacheldatei fehlt\n"
+              "A %3: 0 von 1 Kacheln platziert - eine Kacheldatei fehlt\n"
               "Die Einzelheiten stehen im Debug-Protokoll.");
     EXPECT_EQ(marks(), " xx");
 }

@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -191,13 +192,17 @@ TEST_F(TranslatorTest, PrintWritesOneLinePerKeyInKeyOrder) {
     translator.print();
 
     const std::string text = logText();
-    // 54 rows, two of which share the key "Import": 53 keys, and "%1: ..." < "Close" < ... in byte
-    // order.
+    // One line per distinct key of the table, "%1: ..." < "Close" < ... in byte order.
+    std::set<std::string> keys;
+    for (std::size_t i = 0; i < krx::translationRowCount(); ++i) {
+        keys.insert(krx::translationRows()[i].key);
+    }
     EXPECT_NE(text.find("key val: 0 %1: %2 of %3 tiles placed - %4. ----- .\n"), std::string::npos);
     EXPECT_NE(text.find("key val: 1 Close. ----- .\n"), std::string::npos);
     EXPECT_NE(text.find(" Import. ----- Einstellungs-Import.\n"), std::string::npos);
-    EXPECT_NE(text.find("key val: 52 "), std::string::npos);
-    EXPECT_EQ(text.find("key val: 53 "), std::string::npos);
+    EXPECT_NE(text.find("key val: " + std::to_string(keys.size() - 1) + " " + *keys.rbegin() + "."),
+              std::string::npos);
+    EXPECT_EQ(text.find("key val: " + std::to_string(keys.size()) + " "), std::string::npos);
 }
 
 }  // namespace

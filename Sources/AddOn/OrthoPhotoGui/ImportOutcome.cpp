@@ -1,6 +1,7 @@
 #include "Sources/AddOn/OrthoPhotoGui/ImportOutcome.hpp"
 
 #include <string>
+#include <vector>
 
 #include "host/dg/DG.hpp"
 #include "model-operations/HostText.hpp"
@@ -42,22 +43,28 @@ std::string translated(const char* english) {
     return _krxtranslator_.translate(english);
 }
 
-// Puts `value` in place of the first `marker` of `text`; translations may order the markers as
-// their language needs.
-void fill(std::string& text, const char* marker, const std::string& value) {
-    const std::size_t at = text.find(marker);
-    if (at != std::string::npos) {
-        text.replace(at, std::char_traits<char>::length(marker), value);
+// Puts the values in place of the markers "%1".."%9" of `text` in one pass, so that a value holding a
+// marker (a row's name is Sorvane's text) stays as it is; translations may order the markers as their
+// language needs.
+std::string filledIn(const std::string& text, const std::vector<std::string>& values) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        const auto index = static_cast<std::size_t>(next - '1');
+        if (text[i] == '%' && next >= '1' && next <= '9' && index < values.size()) {
+            out += values[index];
+            ++i;
+        } else {
+            out += text[i];
+        }
     }
+    return out;
 }
 
 std::string outcomeLine(const ImportOutcome& outcome) {
-    std::string line = translated("%1: %2 of %3 tiles placed - %4");
-    fill(line, "%1", krx::toUtf8(outcome.rowName));
-    fill(line, "%2", std::to_string(outcome.placed));
-    fill(line, "%3", std::to_string(outcome.total));
-    fill(line, "%4", translated(reasonText(outcome.firstReason)));
-    return line;
+    return filledIn(translated("%1: %2 of %3 tiles placed - %4"),
+                    {krx::toUtf8(outcome.rowName), std::to_string(outcome.placed),
+                     std::to_string(outcome.total), translated(reasonText(outcome.firstReason))});
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ public:
     // --- Import ------------------------------------------------------------------------------------
     // Both check the row's sheet and tile files before they create anything, and stop when the cut
     // plane or elevation cannot be created or the window the pictures go into cannot be opened.
-    // True when at least one picture was placed; lastImport() tells what the import came to.
+    // True when at least one picture was placed.
     // With a worksheet.
     bool startImportProcessWithWorksheet(short index);
     // Into a section, elevation, story or the open window.
@@ -104,7 +104,6 @@ public:
     // Places the placeable tiles of the section's (or its merger's) sheet of that type in the current
     // database; true when at least one picture was placed.
     bool importOrthophotoImages(const krx::Section* section, int layer, krx::Sheet::SheetType type);
-    const ImportOutcome& lastImport() const { return lastImport_; }
     // One click on the Import column may import several rows; the person is told once, at its end.
     void beginImportClick() { clickOutcomes_.clear(); }
     void endImportClick();
