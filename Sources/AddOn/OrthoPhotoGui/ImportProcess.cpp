@@ -123,8 +123,9 @@ bool KorvexPalette::prepareImport(short index, ImportJob* job) {
         return false;
     }
     job->section = std::move(*section);
-    existingLayerOf(index);
     job->row = sortedList_[static_cast<UInt32>(index - 1)];
+    // A layer deleted since the row was made gives way to the default one, in the row too.
+    job->row.layerName = existingLayerOf(index);
     job->layer = getLayer(job->row.layerName);
     const GS::UniString name = krx::fromUtf8(job->section.name());
     job->newSection = GS::UniString("(new) Section - ") + name;
