@@ -210,9 +210,7 @@ protected:
 class KorvexSimChanges : public KorvexSimHost {
 protected:
     tool::StateCapture capture() { return tool::captureState(host_, driver_, 0); }
-    QStringList changes(const tool::StateCapture& before) {
-        return tool::describeChanges(before, capture(), driver_);
-    }
+    QStringList changes(const tool::StateCapture& before) { return tool::describeChanges(before, capture()); }
 
     krx::sim::toolkit::Driver driver_;
 };
@@ -277,6 +275,43 @@ TEST_F(KorvexSimChanges, TwoDatabasesOfOneTitleEachGetTheirLines) {
         step.change();
         EXPECT_EQ(changes(before), step.lines);
     }
+}
+
+// Alerts and context menus are counted by record; one whose text runs over several lines is still
+// one line of the step, and none shown before the step is told again.
+TEST_F(KorvexSimChanges, EachAlertAndContextMenuShownIsOneLineWhateverItsText) {
+    using krx::sim::toolkit::AlertRecord;
+    using krx::sim::toolkit::MenuRecord;
+    auto& toolkit = krx::sim::toolkit::Toolkit::instance();
+    const auto menu = [](const char* name, std::vector<std::string> entries) {
+        MenuRecord record;
+        record.name = name;
+        int command = 0;
+        for (std::string& text : entries) {
+            record.entries.push_back({++command, std::move(text), true});
+        }
+        record.chosenCommand = 1;
+        return record;
+    };
+    const auto alert = [](const char* text) {
+        AlertRecord record;
+        record.largeText = text;
+        record.buttons = {"OK"};
+        record.pressed = 1;
+        record.scripted = true;
+        return record;
+    };
+    toolkit.recordMenu(menu("Earlier", {"Open\nrow", "Delete"}));
+    toolkit.recordAlert(alert("Earlier\nalert"));
+    const tool::StateCapture before = capture();
+    toolkit.recordMenu(menu("Rows", {"Hall\nnorth", "Delete"}));
+    toolkit.recordMenu(menu("Sheets", {"color"}));
+    toolkit.recordAlert(alert("Two\nlines"));
+    EXPECT_EQ(changes(before), QStringList({
+                                   "alert: Warning \"Two / lines\" [OK] -> OK",
+                                   "context menu: Menu \"Rows\": [Hall / north] [Delete] -> \"Hall / north\"",
+                                   "context menu: Menu \"Sheets\": [color] -> \"color\"",
+                               }));
 }
 
 TEST_F(KorvexSimChanges, UnlocksAreToldAsWellAsLocks) {

@@ -169,7 +169,7 @@ int SessionPlayer::run(std::ostream& err) {
                 reason += (reason.isEmpty() ? "" : "; ") + QString::fromStdString(faults[i]);
             }
         }
-        record.changes = describeChanges(before, captureState(host_, driver_, module_), driver_);
+        record.changes = describeChanges(before, captureState(host_, driver_, module_));
         record.findings = newFindings();
         record.failure = reason;
         records_.push_back(record);
