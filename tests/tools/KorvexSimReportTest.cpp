@@ -48,9 +48,10 @@ char16_t unprintable(const QString& text) {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         const bool control = (u < 0x20 && u != '\n') || (u >= 0x7F && u <= 0x9F);
-        const bool direction =
-            u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
-        if (control || direction) {
+        const bool separator = u == 0x2028 || u == 0x2029;
+        const bool direction = u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
+                               (u >= 0x2066 && u <= 0x2069);
+        if (control || separator || direction) {
             return u;
         }
     }
@@ -153,6 +154,8 @@ TEST(KorvexSimPrintable, ControlAndDirectionCharactersAreShownAsEscapes) {
         {u"a\u0001b\u007Fc\u0085d", u"a\\u0001b\\u007Fc\\u0085d"},
         {u"\u202Eevil\u202C", u"\\u202Eevil\\u202C"},
         {u"\u2066x\u2069\u200E\u200F", u"\\u2066x\\u2069\\u200E\\u200F"},
+        {u"Hall\u2028north\u2029", u"Hall\\u2028north\\u2029"},
+        {u"\u061C\u0661-\u0662", u"\\u061C\u0661-\u0662"},
         // A backslash of the name itself stays apart from the escapes.
         {u"C:\\tmp", u"C:\\\\tmp"},
         {u"Weststra\u00DFe 14 \U0001F3E0", u"Weststra\u00DFe 14 \U0001F3E0"},
