@@ -98,6 +98,10 @@ TEST(KorvexSimFindings, EachRefusalTheAddOnLogsBecomesOneLineWithItsReason) {
         {"Cutplane creation APIERR_INVALFLOOR",
          "host refused ACAPI_Element_CreateExt (Cutplane): APIERR_INVALFLOOR"},
         {"Locking elem success error: -77", "host refused ACAPI_Element_Tool (lock): -77"},
+        {"ACAPI_Install_ModulCommandHandler KOBJ error: -2130313112",
+         "host refused ACAPI_Install_ModulCommandHandler (KOBJ): APIERR_BADPARS"},
+        {"Reading menu flags error: 32500 -2130313215",
+         "host refused ACAPI_Interface APIIo_GetMenuItemFlagsID (menu 32500): APIERR_GENERAL"},
         {"Initialize interface errors: 0 -2130313112 0",
          "host refused ACAPI_Install_MenuHandler: APIERR_BADPARS"},
         // Some calls log their result whatever it is: success is no refusal.
