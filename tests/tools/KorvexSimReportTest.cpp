@@ -86,6 +86,16 @@ TEST(KorvexSimFindings, EachRefusalTheAddOnLogsBecomesOneLineWithItsReason) {
         {"Sheet has no tiles - return", "tile not placed: the sheet has no tiles"},
         {"Tile 7 without three numbers in CornerLeftUpper, tile left out",
          "tile left out: tile 7 has no three numbers in CornerLeftUpper"},
+        // Section description files that are not read, and the section they leave without sheets.
+        {"Section description file leads back to itself, not read again: /h/hall/loop/loop.vsq",
+         "section description file not read: ~/hall/loop/loop.vsq leads back to a description file being "
+         "read"},
+        {"Section description files nested too deeply, not read: /s/deep/33.vsq",
+         "section description file not read: /s/deep/33.vsq is nested too deeply"},
+        {"Reading the VSQ file failed",
+         "section listed without its sheets: its description file was not read"},
+        {"File does not exist: /s/north.dwg",
+         "section description file not read: /s/north.dwg does not exist or is no .vsq file"},
         // Host refusals, with the code's name, whether or not the line names the call.
         {"APIDb_SetZoomID error: -2130313215", "host refused ACAPI_Database APIDb_SetZoomID: APIERR_GENERAL"},
         {"ACAPI_Element_Create error: -2130313112", "host refused ACAPI_Element_Create: APIERR_BADPARS"},
@@ -475,19 +485,88 @@ protected:
 struct RefusedCase {
     const char* file;
     QByteArray content;
-    const char* line;  // the start of the step's line
+    QString line;  // the start of the step's line
+    bool kept;     // the interface file itself was refused and kept aside
 };
+
+// A section whose description file lists a section of its own, which names that same file again.
+const char* const kLoopBatch = R"(<?xml version="1.0"?>
+<SorvaneInterface version="2.1">
+  <Elements>
+    <Element type="section" name="Loop" uuid="{0B9F3C1E-7A2D-4E5B-8C6F-1D2E3F4A5B6C}">
+      <Process status="done">
+        <References><Reference type="vsq">loop/loop.vsq</Reference></References>
+      </Process>
+      <Geometry>
+        <Controls>
+          <Point3d type="PX">20 4 1</Point3d>
+          <Point3d type="NX">0 4 1</Point3d>
+          <Point3d type="PY">10 8 1</Point3d>
+          <Point3d type="NY">10 0 1</Point3d>
+          <Point3d type="PZ">10 4 2</Point3d>
+          <Point3d type="NZ">10 4 0</Point3d>
+        </Controls>
+      </Geometry>
+    </Element>
+  </Elements>
+</SorvaneInterface>
+)";
+
+const char* const kLoopDescription = R"(<?xml version="1.0"?>
+<SectionDescription version="2.1">
+  <Elements>
+    <Element type="section" name="Loop again" uuid="{1C0A4D2F-8B3E-4F6C-9D7A-2E3F4A5B6C7D}">
+      <Process status="done">
+        <References><Reference type="vsq">loop.vsq</Reference></References>
+      </Process>
+      <Geometry>
+        <Controls>
+          <Point3d type="PX">20 4 1</Point3d>
+          <Point3d type="NX">0 4 1</Point3d>
+          <Point3d type="PY">10 8 1</Point3d>
+          <Point3d type="NY">10 0 1</Point3d>
+          <Point3d type="PZ">10 4 2</Point3d>
+          <Point3d type="NZ">10 4 0</Point3d>
+        </Controls>
+      </Geometry>
+    </Element>
+  </Elements>
+  <Sheets>
+    <Sheet type="color" projection="orthographic" unit="m">
+      <ProjectionMatrix>1 0 0 0 0 1 0 0 0 0 1 1 0 0 0 1</ProjectionMatrix>
+      <TileGeometry resolution="0.25" width="80" height="32" tileWidth="80" tileHeight="32"/>
+      <Tile id="0">
+        <FilePath>./tiles/color_0.png</FilePath>
+        <CornerLeftUpper>0 8 0</CornerLeftUpper>
+        <CornerLeftBottom>0 0 0</CornerLeftBottom>
+        <CornerRightUpper>20 8 0</CornerRightUpper>
+        <CornerRightBottom>20 0 0</CornerRightBottom>
+      </Tile>
+    </Sheet>
+  </Sheets>
+</SectionDescription>
+)";
 
 TEST_F(KorvexSimReportRun, ARefusedBatchIsReportedWithItsReasonInItsStep) {
     ASSERT_TRUE(QDir().mkpath(tmpPath("hall")));
+    ASSERT_TRUE(writeAll(tmpPath("hall/loop/loop.vsq"), kLoopDescription));
+    const QString loop = QFileInfo(tmpPath("hall/loop/loop.vsq")).canonicalFilePath();
     const RefusedCase cases[] = {
         {"broken.vsq", "<?xml version=\"1.0\"?>\n<SorvaneInterface>\n  <Elements>\n",
-         "- interface file refused: not well-formed at line "},
+         "- interface file refused: not well-formed at line ", true},
         {"doctype.vsq", "<?xml version=\"1.0\"?>\n<!DOCTYPE SorvaneInterface>\n<SorvaneInterface/>\n",
-         "- interface file refused: refused markup at line 2, column "},
+         "- interface file refused: refused markup at line 2, column ", true},
         {"project.vsq", "<SorvaneProject/>\n",
          "- interface file refused: root element SorvaneProject is not SorvaneInterface (kept as "
-         "~/.Korvex/refused/korvexplexa-"},
+         "~/.Korvex/refused/korvexplexa-",
+         true},
+        // The batch is taken; the description file its section names is read once, not again for the
+        // section it lists, which keeps no sheets.
+        {"loop.vsq", kLoopBatch,
+         "- section description file not read: " + loop +
+             " leads back to a description file being read\n- section listed without its sheets: its "
+             "description file was not read\n",
+         false},
     };
     QByteArray steps = R"({"steps": [{"do": "menu", "item": "Orthophotos window"})";
     for (const RefusedCase& c : cases) {
@@ -500,10 +579,11 @@ TEST_F(KorvexSimReportRun, ARefusedBatchIsReportedWithItsReasonInItsStep) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].file);
         const QString step = reportStep(report_, static_cast<int>(i) + 2);
-        EXPECT_NE(step.indexOf(QString::fromUtf8(cases[i].line)), -1) << step.toStdString();
-        EXPECT_NE(step.indexOf("(kept as ~/.Korvex/refused/korvexplexa-"), -1) << step.toStdString();
+        EXPECT_NE(step.indexOf(cases[i].line), -1) << step.toStdString();
+        EXPECT_EQ(step.indexOf("(kept as ~/.Korvex/refused/korvexplexa-") != -1, cases[i].kept)
+            << step.toStdString();
     }
-    EXPECT_NE(report_.indexOf("- Refused or ignored: 3 (see \"Refused or ignored\")"), -1)
+    EXPECT_NE(report_.indexOf("- Refused or ignored: 5 (see \"Refused or ignored\")"), -1)
         << report_.toStdString();
 }
 
