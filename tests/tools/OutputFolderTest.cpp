@@ -84,6 +84,7 @@ TEST_F(OutputFolderTest, RefusesAFolderThatHoldsWhatMustStayBeforeWritingAnythin
         {at("link-to-s"), at("s") + ": it holds " + at("s/session.json")},
         {at("link-to-s/../drops"), "it holds " + at("drops/batch.vsq")},
         {at("a-file"), "Not a directory"},
+        {at("a-file/out"), "cannot be made"},
         {at("foreign"), "holds files of something else"},
         {at("older"), "holds notes.txt, which no run of korvex-sim wrote"},
         {at("unknown-marker"), "is not one korvex-sim writes"},
@@ -99,6 +100,8 @@ TEST_F(OutputFolderTest, RefusesAFolderThatHoldsWhatMustStayBeforeWritingAnythin
         EXPECT_TRUE(error.startsWith("--out " + (c.out.isEmpty() ? QString("''") : c.out) + ": "))
             << error.toStdString();
         EXPECT_NE(error.indexOf(c.message), -1) << error.toStdString();
+        // A reason taken from errno after a call that does not set it would read "Success".
+        EXPECT_EQ(error.indexOf("Success"), -1) << error.toStdString();
         EXPECT_EQ(folderTree(root()), before);
     }
     EXPECT_FALSE(QFileInfo::exists(QString("/") + kMarker));
