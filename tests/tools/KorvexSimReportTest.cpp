@@ -381,6 +381,8 @@ TEST_F(KorvexSimOutputs, EveryDatabaseGetsAPictureWhateverItsName) {
         EXPECT_EQ(unprintable(name), 0);
     }
     EXPECT_TRUE(written.contains("worksheet-Hall-north-color.svg"));
+    // The names listed in the output folder's marker before the pictures are written.
+    EXPECT_EQ(tool::pictureNames(project), written);
 }
 
 TEST_F(KorvexSimOutputs, APictureNotWrittenIsNamedWithItsReasonInTheSummary) {

@@ -35,6 +35,17 @@ protected:
         file.write(content);
     }
 
+    // The names the marker of the folder lists.
+    QStringList listedIn(const QString& folder) const {
+        QFile marker(folder + "/" + kMarker);
+        if (!marker.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        QStringList lines = QString::fromUtf8(marker.readAll()).split('\n', Qt::SkipEmptyParts);
+        lines.removeFirst();
+        return lines;
+    }
+
     // The working directory, the home and the scenario's files of a run started in work/.
     ProtectedPaths protect() const {
         ProtectedPaths paths;
@@ -122,11 +133,8 @@ TEST_F(OutputFolderTest, ALaterRunRemovesOnlyWhatTheEarlierOneListed) {
     write("out/worksheet-Hall-north-color.svg");
     ASSERT_TRUE(QFile::link(at("outside"), at("out/snapshots")));
     ASSERT_TRUE(QFile::link(at("outside"), at("out/sandbox/home/.Korvex")));
-    ASSERT_TRUE(krx::sim::tool::recordOutputs(*first, &error)) << error.toStdString();
-    QFile marker(out + "/" + kMarker);
-    ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
-    const QStringList listed = QString::fromUtf8(marker.readAll()).split('\n', Qt::SkipEmptyParts);
-    marker.close();
+    ASSERT_TRUE(krx::sim::tool::recordOutputs(*first, {}, &error)) << error.toStdString();
+    const QStringList listed = listedIn(out);
     EXPECT_TRUE(listed.contains("worksheet-Hall-north-color.svg")) << listed.join('|').toStdString();
     EXPECT_TRUE(listed.contains("sandbox"));
 
@@ -137,6 +145,35 @@ TEST_F(OutputFolderTest, ALaterRunRemovesOnlyWhatTheEarlierOneListed) {
     EXPECT_EQ(folderTree(out + "/sandbox"), QStringList({out + "/sandbox/home", out + "/sandbox/tmp"}));
     EXPECT_EQ(folderTree(at("outside")), QStringList{at("outside/kept.txt") + " keep"});
     EXPECT_TRUE(QDir(second->home).isEmpty());
+}
+
+// The pictures are listed before they are written: a run stopped after writing some of them leaves a
+// folder the next run takes, removing those it wrote; a name listed but never written is passed over,
+// and dropped from the list once the run that lists it ends.
+TEST_F(OutputFolderTest, PicturesListedBeforeTheyAreWrittenLeaveTheFolderToTheNextRun) {
+    const QString out = at("out");
+    QString error;
+    const std::optional<OutputFolder> first = prepareOutputFolder(out, protect(), &error);
+    ASSERT_TRUE(first) << error.toStdString();
+    const QStringList pictures = {"worksheet-Hall-north-color.svg", "section-Hall-north.svg"};
+    ASSERT_TRUE(krx::sim::tool::recordOutputs(*first, pictures, &error)) << error.toStdString();
+    for (const QString& name : pictures) {
+        EXPECT_TRUE(listedIn(out).contains(name)) << name.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out + "/" + name));
+    }
+    // Stopped after the first picture.
+    write("out/worksheet-Hall-north-color.svg");
+
+    const std::optional<OutputFolder> second = prepareOutputFolder(out, protect(), &error);
+    ASSERT_TRUE(second) << error.toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({kMarker, "sandbox"}));
+
+    ASSERT_TRUE(krx::sim::tool::recordOutputs(*second, {"section-Hall-north.svg"}, &error));
+    write("out/worksheet-Hall-north-color.svg");
+    ASSERT_TRUE(krx::sim::tool::recordOutputs(*second, {}, &error)) << error.toStdString();
+    EXPECT_TRUE(listedIn(out).contains("worksheet-Hall-north-color.svg"));
+    EXPECT_FALSE(listedIn(out).contains("section-Hall-north.svg"));
 }
 
 // A version that listed nothing emptied the whole folder; now only what such a version wrote goes.

@@ -290,9 +290,9 @@ std::optional<OutputFolder> prepareOutputFolder(const QString& path, const Prote
     return output;
 }
 
-bool recordOutputs(const OutputFolder& folder, QString* error) {
+bool recordOutputs(const OutputFolder& folder, const QStringList& more, QString* error) {
     QStringList names = fixedOutputs();
-    for (const QString& name : entryNames(folder.path)) {
+    for (const QString& name : more + entryNames(folder.path)) {
         if (name != kMarker && !names.contains(name)) {
             names << name;
         }
