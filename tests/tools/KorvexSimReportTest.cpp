@@ -491,13 +491,12 @@ struct RefusedCase {
     bool kept;     // the interface file itself was refused and kept aside
 };
 
-// A section whose description file lists a section of its own, which names that same file again.
-const char* const kLoopBatch = R"(<?xml version="1.0"?>
-<SorvaneInterface version="2.1">
-  <Elements>
-    <Element type="section" name="Loop" uuid="{0B9F3C1E-7A2D-4E5B-8C6F-1D2E3F4A5B6C}">
+// A processed section whose description file is `vsq`.
+QByteArray processedSection(const QByteArray& name, const QByteArray& uuid, const QByteArray& vsq) {
+    return R"(    <Element type="section" name=")" + name + R"(" uuid=")" + uuid + R"(">
       <Process status="done">
-        <References><Reference type="vsq">loop/loop.vsq</Reference></References>
+        <References><Reference type="vsq">)" +
+           vsq + R"(</Reference></References>
       </Process>
       <Geometry>
         <Controls>
@@ -510,29 +509,18 @@ const char* const kLoopBatch = R"(<?xml version="1.0"?>
         </Controls>
       </Geometry>
     </Element>
-  </Elements>
-</SorvaneInterface>
 )";
+}
 
-const char* const kLoopDescription = R"(<?xml version="1.0"?>
-<SectionDescription version="2.1">
-  <Elements>
-    <Element type="section" name="Loop again" uuid="{1C0A4D2F-8B3E-4F6C-9D7A-2E3F4A5B6C7D}">
-      <Process status="done">
-        <References><Reference type="vsq">loop.vsq</Reference></References>
-      </Process>
-      <Geometry>
-        <Controls>
-          <Point3d type="PX">20 4 1</Point3d>
-          <Point3d type="NX">0 4 1</Point3d>
-          <Point3d type="PY">10 8 1</Point3d>
-          <Point3d type="NY">10 0 1</Point3d>
-          <Point3d type="PZ">10 4 2</Point3d>
-          <Point3d type="NZ">10 4 0</Point3d>
-        </Controls>
-      </Geometry>
-    </Element>
-  </Elements>
+// A batch whose section's description file lists a section of its own, which names that same file.
+const QByteArray kLoopBatch =
+    "<?xml version=\"1.0\"?>\n<SorvaneInterface version=\"2.1\">\n  <Elements>\n" +
+    processedSection("Loop", "{0B9F3C1E-7A2D-4E5B-8C6F-1D2E3F4A5B6C}", "loop/loop.vsq") +
+    "  </Elements>\n</SorvaneInterface>\n";
+
+const QByteArray kLoopDescription =
+    "<?xml version=\"1.0\"?>\n<SectionDescription version=\"2.1\">\n  <Elements>\n" +
+    processedSection("Loop again", "{1C0A4D2F-8B3E-4F6C-9D7A-2E3F4A5B6C7D}", "loop.vsq") + R"(  </Elements>
   <Sheets>
     <Sheet type="color" projection="orthographic" unit="m">
       <ProjectionMatrix>1 0 0 0 0 1 0 0 0 0 1 1 0 0 0 1</ProjectionMatrix>

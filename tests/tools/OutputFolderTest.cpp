@@ -35,17 +35,6 @@ protected:
         file.write(content);
     }
 
-    // The names the marker of the folder lists.
-    QStringList listedIn(const QString& folder) const {
-        QFile marker(folder + "/" + kMarker);
-        if (!marker.open(QIODevice::ReadOnly)) {
-            return {};
-        }
-        QStringList lines = QString::fromUtf8(marker.readAll()).split('\n', Qt::SkipEmptyParts);
-        lines.removeFirst();
-        return lines;
-    }
-
     // The working directory, the home and the scenario's files of a run started in work/.
     ProtectedPaths protect() const {
         ProtectedPaths paths;
@@ -134,7 +123,7 @@ TEST_F(OutputFolderTest, ALaterRunRemovesOnlyWhatTheEarlierOneListed) {
     ASSERT_TRUE(QFile::link(at("outside"), at("out/snapshots")));
     ASSERT_TRUE(QFile::link(at("outside"), at("out/sandbox/home/.Korvex")));
     ASSERT_TRUE(krx::sim::tool::recordOutputs(*first, {}, &error)) << error.toStdString();
-    const QStringList listed = listedIn(out);
+    const QStringList listed = markerList(out);
     EXPECT_TRUE(listed.contains("worksheet-Hall-north-color.svg")) << listed.join('|').toStdString();
     EXPECT_TRUE(listed.contains("sandbox"));
 
@@ -158,7 +147,7 @@ TEST_F(OutputFolderTest, PicturesListedBeforeTheyAreWrittenLeaveTheFolderToTheNe
     const QStringList pictures = {"worksheet-Hall-north-color.svg", "section-Hall-north.svg"};
     ASSERT_TRUE(krx::sim::tool::recordOutputs(*first, pictures, &error)) << error.toStdString();
     for (const QString& name : pictures) {
-        EXPECT_TRUE(listedIn(out).contains(name)) << name.toStdString();
+        EXPECT_TRUE(markerList(out).contains(name)) << name.toStdString();
         EXPECT_FALSE(QFileInfo::exists(out + "/" + name));
     }
     // Stopped after the first picture.
@@ -172,8 +161,8 @@ TEST_F(OutputFolderTest, PicturesListedBeforeTheyAreWrittenLeaveTheFolderToTheNe
     ASSERT_TRUE(krx::sim::tool::recordOutputs(*second, {"section-Hall-north.svg"}, &error));
     write("out/worksheet-Hall-north-color.svg");
     ASSERT_TRUE(krx::sim::tool::recordOutputs(*second, {}, &error)) << error.toStdString();
-    EXPECT_TRUE(listedIn(out).contains("worksheet-Hall-north-color.svg"));
-    EXPECT_FALSE(listedIn(out).contains("section-Hall-north.svg"));
+    EXPECT_TRUE(markerList(out).contains("worksheet-Hall-north-color.svg"));
+    EXPECT_FALSE(markerList(out).contains("section-Hall-north.svg"));
 }
 
 // A version that listed nothing emptied the whole folder; now only what such a version wrote goes.
