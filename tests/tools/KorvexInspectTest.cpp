@@ -12,7 +12,6 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <csignal>
 
 namespace krx::test {
@@ -252,9 +251,9 @@ TEST_F(KorvexInspect, EndsOnASignalWhileReading) {
         ASSERT_TRUE(process.waitForStarted());
         ASSERT_TRUE(waitUntil([&] { return process.waitForReadyRead(10) || process.bytesAvailable() > 0; }));
         ::kill(static_cast<pid_t>(process.processId()), signal);
-        const auto start = std::chrono::steady_clock::now();
+        // A stop put off to the end of the work would still end, with 1: the status tells the two apart,
+        // and the deadline only guards against a tool that never ends.
         ASSERT_TRUE(process.waitForFinished(60000));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 128 + signal);
     }

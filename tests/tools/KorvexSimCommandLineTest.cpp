@@ -35,16 +35,6 @@ protected:
     QStringList entries(const QString& folder) const {
         return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
-
-    QStringList markerList(const QString& folder) const {
-        QFile marker(folder + "/" + kMarker);
-        if (!marker.open(QIODevice::ReadOnly)) {
-            return {};
-        }
-        QStringList lines = QString::fromUtf8(marker.readAll()).split('\n', Qt::SkipEmptyParts);
-        lines.removeFirst();
-        return lines;
-    }
 };
 
 struct UsageCase {

@@ -48,9 +48,10 @@ char16_t unprintable(const QString& text) {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         const bool control = (u < 0x20 && u != '\n') || (u >= 0x7F && u <= 0x9F);
-        const bool direction =
-            u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
-        if (control || direction) {
+        const bool separator = u == 0x2028 || u == 0x2029;
+        const bool direction = u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
+                               (u >= 0x2066 && u <= 0x2069);
+        if (control || separator || direction) {
             return u;
         }
     }
@@ -85,6 +86,16 @@ TEST(KorvexSimFindings, EachRefusalTheAddOnLogsBecomesOneLineWithItsReason) {
         {"Sheet has no tiles - return", "tile not placed: the sheet has no tiles"},
         {"Tile 7 without three numbers in CornerLeftUpper, tile left out",
          "tile left out: tile 7 has no three numbers in CornerLeftUpper"},
+        // Section description files that are not read, and the section they leave without sheets.
+        {"Section description file leads back to itself, not read again: /h/hall/loop/loop.vsq",
+         "section description file not read: ~/hall/loop/loop.vsq leads back to a description file being "
+         "read"},
+        {"Section description files nested too deeply, not read: /s/deep/33.vsq",
+         "section description file not read: /s/deep/33.vsq is nested too deeply"},
+        {"Reading the VSQ file failed",
+         "section listed without its sheets: its description file was not read"},
+        {"File does not exist: /s/north.dwg",
+         "section description file not read: /s/north.dwg does not exist or is no .vsq file"},
         // Host refusals, with the code's name, whether or not the line names the call.
         {"APIDb_SetZoomID error: -2130313215", "host refused ACAPI_Database APIDb_SetZoomID: APIERR_GENERAL"},
         {"ACAPI_Element_Create error: -2130313112", "host refused ACAPI_Element_Create: APIERR_BADPARS"},
@@ -97,6 +108,10 @@ TEST(KorvexSimFindings, EachRefusalTheAddOnLogsBecomesOneLineWithItsReason) {
         {"Cutplane creation APIERR_INVALFLOOR",
          "host refused ACAPI_Element_CreateExt (Cutplane): APIERR_INVALFLOOR"},
         {"Locking elem success error: -77", "host refused ACAPI_Element_Tool (lock): -77"},
+        {"ACAPI_Install_ModulCommandHandler KOBJ error: -2130313112",
+         "host refused ACAPI_Install_ModulCommandHandler (KOBJ): APIERR_BADPARS"},
+        {"Reading menu flags error: 32500 -2130313215",
+         "host refused ACAPI_Interface APIIo_GetMenuItemFlagsID (menu 32500): APIERR_GENERAL"},
         {"Initialize interface errors: 0 -2130313112 0",
          "host refused ACAPI_Install_MenuHandler: APIERR_BADPARS"},
         // Some calls log their result whatever it is: success is no refusal.
@@ -153,6 +168,8 @@ TEST(KorvexSimPrintable, ControlAndDirectionCharactersAreShownAsEscapes) {
         {u"a\u0001b\u007Fc\u0085d", u"a\\u0001b\\u007Fc\\u0085d"},
         {u"\u202Eevil\u202C", u"\\u202Eevil\\u202C"},
         {u"\u2066x\u2069\u200E\u200F", u"\\u2066x\\u2069\\u200E\\u200F"},
+        {u"Hall\u2028north\u2029", u"Hall\\u2028north\\u2029"},
+        {u"\u061C\u0661-\u0662", u"\\u061C\u0661-\u0662"},
         // A backslash of the name itself stays apart from the escapes.
         {u"C:\\tmp", u"C:\\\\tmp"},
         {u"Weststra\u00DFe 14 \U0001F3E0", u"Weststra\u00DFe 14 \U0001F3E0"},
@@ -210,9 +227,7 @@ protected:
 class KorvexSimChanges : public KorvexSimHost {
 protected:
     tool::StateCapture capture() { return tool::captureState(host_, driver_, 0); }
-    QStringList changes(const tool::StateCapture& before) {
-        return tool::describeChanges(before, capture(), driver_);
-    }
+    QStringList changes(const tool::StateCapture& before) { return tool::describeChanges(before, capture()); }
 
     krx::sim::toolkit::Driver driver_;
 };
@@ -279,6 +294,43 @@ TEST_F(KorvexSimChanges, TwoDatabasesOfOneTitleEachGetTheirLines) {
     }
 }
 
+// Alerts and context menus are counted by record; one whose text runs over several lines is still
+// one line of the step, and none shown before the step is told again.
+TEST_F(KorvexSimChanges, EachAlertAndContextMenuShownIsOneLineWhateverItsText) {
+    using krx::sim::toolkit::AlertRecord;
+    using krx::sim::toolkit::MenuRecord;
+    auto& toolkit = krx::sim::toolkit::Toolkit::instance();
+    const auto menu = [](const char* name, std::vector<std::string> entries) {
+        MenuRecord record;
+        record.name = name;
+        int command = 0;
+        for (std::string& text : entries) {
+            record.entries.push_back({++command, std::move(text), true});
+        }
+        record.chosenCommand = 1;
+        return record;
+    };
+    const auto alert = [](const char* text) {
+        AlertRecord record;
+        record.largeText = text;
+        record.buttons = {"OK"};
+        record.pressed = 1;
+        record.scripted = true;
+        return record;
+    };
+    toolkit.recordMenu(menu("Earlier", {"Open\nrow", "Delete"}));
+    toolkit.recordAlert(alert("Earlier\nalert"));
+    const tool::StateCapture before = capture();
+    toolkit.recordMenu(menu("Rows", {"Hall\nnorth", "Delete"}));
+    toolkit.recordMenu(menu("Sheets", {"color"}));
+    toolkit.recordAlert(alert("Two\nlines"));
+    EXPECT_EQ(changes(before), QStringList({
+                                   "alert: Warning \"Two / lines\" [OK] -> OK",
+                                   "context menu: Menu \"Rows\": [Hall / north] [Delete] -> \"Hall / north\"",
+                                   "context menu: Menu \"Sheets\": [color] -> \"color\"",
+                               }));
+}
+
 TEST_F(KorvexSimChanges, UnlocksAreToldAsWellAsLocks) {
     Project& project = host_.project();
     const API_DatabaseUnId worksheet = addDatabase(project, APIWind_WorksheetID, u"color", "S");
@@ -329,6 +381,8 @@ TEST_F(KorvexSimOutputs, EveryDatabaseGetsAPictureWhateverItsName) {
         EXPECT_EQ(unprintable(name), 0);
     }
     EXPECT_TRUE(written.contains("worksheet-Hall-north-color.svg"));
+    // The names listed in the output folder's marker before the pictures are written.
+    EXPECT_EQ(tool::pictureNames(project), written);
 }
 
 TEST_F(KorvexSimOutputs, APictureNotWrittenIsNamedWithItsReasonInTheSummary) {
@@ -433,19 +487,76 @@ protected:
 struct RefusedCase {
     const char* file;
     QByteArray content;
-    const char* line;  // the start of the step's line
+    QString line;  // the start of the step's line
+    bool kept;     // the interface file itself was refused and kept aside
 };
+
+// A processed section whose description file is `vsq`.
+QByteArray processedSection(const QByteArray& name, const QByteArray& uuid, const QByteArray& vsq) {
+    return R"(    <Element type="section" name=")" + name + R"(" uuid=")" + uuid + R"(">
+      <Process status="done">
+        <References><Reference type="vsq">)" +
+           vsq + R"(</Reference></References>
+      </Process>
+      <Geometry>
+        <Controls>
+          <Point3d type="PX">20 4 1</Point3d>
+          <Point3d type="NX">0 4 1</Point3d>
+          <Point3d type="PY">10 8 1</Point3d>
+          <Point3d type="NY">10 0 1</Point3d>
+          <Point3d type="PZ">10 4 2</Point3d>
+          <Point3d type="NZ">10 4 0</Point3d>
+        </Controls>
+      </Geometry>
+    </Element>
+)";
+}
+
+// A batch whose section's description file lists a section of its own, which names that same file.
+const QByteArray kLoopBatch =
+    "<?xml version=\"1.0\"?>\n<SorvaneInterface version=\"2.1\">\n  <Elements>\n" +
+    processedSection("Loop", "{0B9F3C1E-7A2D-4E5B-8C6F-1D2E3F4A5B6C}", "loop/loop.vsq") +
+    "  </Elements>\n</SorvaneInterface>\n";
+
+const QByteArray kLoopDescription =
+    "<?xml version=\"1.0\"?>\n<SectionDescription version=\"2.1\">\n  <Elements>\n" +
+    processedSection("Loop again", "{1C0A4D2F-8B3E-4F6C-9D7A-2E3F4A5B6C7D}", "loop.vsq") + R"(  </Elements>
+  <Sheets>
+    <Sheet type="color" projection="orthographic" unit="m">
+      <ProjectionMatrix>1 0 0 0 0 1 0 0 0 0 1 1 0 0 0 1</ProjectionMatrix>
+      <TileGeometry resolution="0.25" width="80" height="32" tileWidth="80" tileHeight="32"/>
+      <Tile id="0">
+        <FilePath>./tiles/color_0.png</FilePath>
+        <CornerLeftUpper>0 8 0</CornerLeftUpper>
+        <CornerLeftBottom>0 0 0</CornerLeftBottom>
+        <CornerRightUpper>20 8 0</CornerRightUpper>
+        <CornerRightBottom>20 0 0</CornerRightBottom>
+      </Tile>
+    </Sheet>
+  </Sheets>
+</SectionDescription>
+)";
 
 TEST_F(KorvexSimReportRun, ARefusedBatchIsReportedWithItsReasonInItsStep) {
     ASSERT_TRUE(QDir().mkpath(tmpPath("hall")));
+    ASSERT_TRUE(writeAll(tmpPath("hall/loop/loop.vsq"), kLoopDescription));
+    const QString loop = QFileInfo(tmpPath("hall/loop/loop.vsq")).canonicalFilePath();
     const RefusedCase cases[] = {
         {"broken.vsq", "<?xml version=\"1.0\"?>\n<SorvaneInterface>\n  <Elements>\n",
-         "- interface file refused: not well-formed at line "},
+         "- interface file refused: not well-formed at line ", true},
         {"doctype.vsq", "<?xml version=\"1.0\"?>\n<!DOCTYPE SorvaneInterface>\n<SorvaneInterface/>\n",
-         "- interface file refused: refused markup at line 2, column "},
+         "- interface file refused: refused markup at line 2, column ", true},
         {"project.vsq", "<SorvaneProject/>\n",
          "- interface file refused: root element SorvaneProject is not SorvaneInterface (kept as "
-         "~/.Korvex/refused/korvexplexa-"},
+         "~/.Korvex/refused/korvexplexa-",
+         true},
+        // The batch is taken; the description file its section names is read once, not again for the
+        // section it lists, which keeps no sheets.
+        {"loop.vsq", kLoopBatch,
+         "- section description file not read: " + loop +
+             " leads back to a description file being read\n- section listed without its sheets: its "
+             "description file was not read\n",
+         false},
     };
     QByteArray steps = R"({"steps": [{"do": "menu", "item": "Orthophotos window"})";
     for (const RefusedCase& c : cases) {
@@ -458,10 +569,11 @@ TEST_F(KorvexSimReportRun, ARefusedBatchIsReportedWithItsReasonInItsStep) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].file);
         const QString step = reportStep(report_, static_cast<int>(i) + 2);
-        EXPECT_NE(step.indexOf(QString::fromUtf8(cases[i].line)), -1) << step.toStdString();
-        EXPECT_NE(step.indexOf("(kept as ~/.Korvex/refused/korvexplexa-"), -1) << step.toStdString();
+        EXPECT_NE(step.indexOf(cases[i].line), -1) << step.toStdString();
+        EXPECT_EQ(step.indexOf("(kept as ~/.Korvex/refused/korvexplexa-") != -1, cases[i].kept)
+            << step.toStdString();
     }
-    EXPECT_NE(report_.indexOf("- Refused or ignored: 3 (see \"Refused or ignored\")"), -1)
+    EXPECT_NE(report_.indexOf("- Refused or ignored: 5 (see \"Refused or ignored\")"), -1)
         << report_.toStdString();
 }
 

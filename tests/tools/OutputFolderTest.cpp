@@ -84,6 +84,7 @@ TEST_F(OutputFolderTest, RefusesAFolderThatHoldsWhatMustStayBeforeWritingAnythin
         {at("link-to-s"), at("s") + ": it holds " + at("s/session.json")},
         {at("link-to-s/../drops"), "it holds " + at("drops/batch.vsq")},
         {at("a-file"), "Not a directory"},
+        {at("a-file/out"), "cannot be made"},
         {at("foreign"), "holds files of something else"},
         {at("older"), "holds notes.txt, which no run of korvex-sim wrote"},
         {at("unknown-marker"), "is not one korvex-sim writes"},
@@ -99,6 +100,8 @@ TEST_F(OutputFolderTest, RefusesAFolderThatHoldsWhatMustStayBeforeWritingAnythin
         EXPECT_TRUE(error.startsWith("--out " + (c.out.isEmpty() ? QString("''") : c.out) + ": "))
             << error.toStdString();
         EXPECT_NE(error.indexOf(c.message), -1) << error.toStdString();
+        // A reason taken from errno after a call that does not set it would read "Success".
+        EXPECT_EQ(error.indexOf("Success"), -1) << error.toStdString();
         EXPECT_EQ(folderTree(root()), before);
     }
     EXPECT_FALSE(QFileInfo::exists(QString("/") + kMarker));
@@ -119,11 +122,8 @@ TEST_F(OutputFolderTest, ALaterRunRemovesOnlyWhatTheEarlierOneListed) {
     write("out/worksheet-Hall-north-color.svg");
     ASSERT_TRUE(QFile::link(at("outside"), at("out/snapshots")));
     ASSERT_TRUE(QFile::link(at("outside"), at("out/sandbox/home/.Korvex")));
-    ASSERT_TRUE(krx::sim::tool::recordOutputs(*first, &error)) << error.toStdString();
-    QFile marker(out + "/" + kMarker);
-    ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
-    const QStringList listed = QString::fromUtf8(marker.readAll()).split('\n', Qt::SkipEmptyParts);
-    marker.close();
+    ASSERT_TRUE(krx::sim::tool::recordOutputs(*first, {}, &error)) << error.toStdString();
+    const QStringList listed = markerList(out);
     EXPECT_TRUE(listed.contains("worksheet-Hall-north-color.svg")) << listed.join('|').toStdString();
     EXPECT_TRUE(listed.contains("sandbox"));
 
@@ -134,6 +134,35 @@ TEST_F(OutputFolderTest, ALaterRunRemovesOnlyWhatTheEarlierOneListed) {
     EXPECT_EQ(folderTree(out + "/sandbox"), QStringList({out + "/sandbox/home", out + "/sandbox/tmp"}));
     EXPECT_EQ(folderTree(at("outside")), QStringList{at("outside/kept.txt") + " keep"});
     EXPECT_TRUE(QDir(second->home).isEmpty());
+}
+
+// The pictures are listed before they are written: a run stopped after writing some of them leaves a
+// folder the next run takes, removing those it wrote; a name listed but never written is passed over,
+// and dropped from the list once the run that lists it ends.
+TEST_F(OutputFolderTest, PicturesListedBeforeTheyAreWrittenLeaveTheFolderToTheNextRun) {
+    const QString out = at("out");
+    QString error;
+    const std::optional<OutputFolder> first = prepareOutputFolder(out, protect(), &error);
+    ASSERT_TRUE(first) << error.toStdString();
+    const QStringList pictures = {"worksheet-Hall-north-color.svg", "section-Hall-north.svg"};
+    ASSERT_TRUE(krx::sim::tool::recordOutputs(*first, pictures, &error)) << error.toStdString();
+    for (const QString& name : pictures) {
+        EXPECT_TRUE(markerList(out).contains(name)) << name.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out + "/" + name));
+    }
+    // Stopped after the first picture.
+    write("out/worksheet-Hall-north-color.svg");
+
+    const std::optional<OutputFolder> second = prepareOutputFolder(out, protect(), &error);
+    ASSERT_TRUE(second) << error.toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({kMarker, "sandbox"}));
+
+    ASSERT_TRUE(krx::sim::tool::recordOutputs(*second, {"section-Hall-north.svg"}, &error));
+    write("out/worksheet-Hall-north-color.svg");
+    ASSERT_TRUE(krx::sim::tool::recordOutputs(*second, {}, &error)) << error.toStdString();
+    EXPECT_TRUE(markerList(out).contains("worksheet-Hall-north-color.svg"));
+    EXPECT_FALSE(markerList(out).contains("section-Hall-north.svg"));
 }
 
 // A version that listed nothing emptied the whole folder; now only what such a version wrote goes.

@@ -65,6 +65,16 @@ QStringList folderTree(const QString& folder) {
     return lines;
 }
 
+QStringList markerList(const QString& folder) {
+    QFile marker(folder + "/.korvex-sim-output");
+    if (!marker.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QStringList lines = QString::fromUtf8(marker.readAll()).split('\n', Qt::SkipEmptyParts);
+    lines.removeFirst();
+    return lines;
+}
+
 QString reportStep(const QString& report, int number) {
     const int start = report.indexOf(QString("### %1. ").arg(number));
     if (start < 0) {

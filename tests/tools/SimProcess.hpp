@@ -25,6 +25,9 @@ bool copySimExamples(const QString& to);
 // must not change anything.
 QStringList folderTree(const QString& folder);
 
+// The names the marker of an output folder lists; none when it has no marker.
+QStringList markerList(const QString& folder);
+
 // A report's part for one step: from its heading to the next.
 QString reportStep(const QString& report, int number);
 

@@ -70,21 +70,30 @@ bool Inspector::load(const QString& path, QByteArray* data) {
         }
         return false;
     }
+    const std::string tooLarge =
+        "is larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB, not read";
+    // Refused before anything is read, so that no buffer of the cap's size is taken for a small file.
+    if (status.st_size > kMaxFileBytes) {
+        ::close(fd);
+        error(path, tooLarge);
+        return false;
+    }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         error(path, "cannot be read: " + file.errorString().toStdString());
         return false;
     }
-    // One byte beyond the cap tells a file that grew past it while being read.
-    *data = file.read(kMaxFileBytes + 1);
+    *data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
+        data->clear();
         error(path, "cannot be read: " + file.errorString().toStdString());
         return false;
     }
+    // A file that grew past the cap while being read.
     if (data->size() > kMaxFileBytes) {
         data->clear();
-        error(path, "is larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB, not read");
+        error(path, tooLarge);
         return false;
     }
     return true;

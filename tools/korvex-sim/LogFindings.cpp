@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <vector>
 
 #include "tools/korvex-sim/ErrorCodeNames.hpp"
@@ -11,13 +12,11 @@ namespace krx::sim::tool {
 namespace {
 
 // A log line of the add-on and the report's line for it: %1, %2, ... stand for the pattern's captures.
-// The capture `code` holds the host's result code, or several of them separated by blanks; it is
-// given by name, and a line whose codes are all 0 (some calls log their result whatever it is) tells
-// of nothing.
+// The capture named `code` holds the host's result code, or several of them separated by blanks; a
+// line whose codes are all 0 (some calls log their result whatever it is) tells of nothing.
 struct Pattern {
     const char* log;
     const char* line;
-    int code = 0;
 };
 
 // The add-on's own texts, typos included: the log is matched as it is written.
@@ -53,6 +52,12 @@ const Pattern kPatterns[] = {
      "control point ignored: %1 of %2 has no three numbers"},
     {R"(File does not exist: (.*))",
      "section description file not read: %1 does not exist or is no .vsq file"},
+    {R"(Section description file leads back to itself, not read again: (.*))",
+     "section description file not read: %1 leads back to a description file being read"},
+    {R"(Section description files nested too deeply, not read: (.*))",
+     "section description file not read: %1 is nested too deeply"},
+    {R"(Reading the VSQ file failed)",
+     "section listed without its sheets: its description file was not read"},
     {R"(We found SelfDefintiionProps --- ERROR)",
      "section description file not read: it holds self-definition properties"},
     {R"(Vectorizer point without three numbers, ignored: (.*))",
@@ -80,10 +85,10 @@ const Pattern kPatterns[] = {
     {R"(Sheet type unknown - return)", "import not done: the row's sheet is unknown"},
     {R"(Sheet type not available - return)", "import not done: the section has no such sheet"},
     {R"(Sheet has no tiles - return)", "tile not placed: the sheet has no tiles"},
-    {R"(Tile cannot be placed: (?<code>-?\d+) (.*))", "tile not placed: %2: %1", 1},
+    {R"(Tile cannot be placed: (?<code>-?\d+) (.*))", "tile not placed: %2: %1"},
     {R"(No tile can be placed - return)",
      "tile not placed: no tile of the sheet can be placed, nothing imported"},
-    {R"(GetFileInfo error: (?<code>-?\d+) (.*))", "tile not placed: %2: %1", 1},
+    {R"(GetFileInfo error: (?<code>-?\d+) (.*))", "tile not placed: %2: %1"},
     {R"(Import of a row that is not listed - return: (.*))", "import not done: row %1 is not listed"},
     {R"(Import of a row without its section - return: (.*))",
      "import not done: the section of row %1 is gone"},
@@ -123,68 +128,66 @@ const Pattern kPatterns[] = {
      "command not sent: the camera's motion could not be added"},
     {R"((Creating the height point object|Changing the view) failed with an exception)",
      "command failed: %1 threw an exception"},
-    {R"(Command finished in event loop with Error (?<code>-?\d+))", "command failed: %1", 1},
+    {R"(Command finished in event loop with Error (?<code>-?\d+))", "command failed: %1"},
     {R"(Parsing json error: \d+ (.*))", "settings file not read: %1"},
     {R"(Writing settings file failed: (.*))", "settings file not written: %1"},
 
     // Host calls that were refused. Some lines name the call, some only what it was for.
     {R"(Initialize interface errors: (?<code>-?\d+(?: -?\d+)*))",
-     "host refused ACAPI_Install_MenuHandler: %1", 1},
-    {R"(Register interface errors: (?<code>-?\d+(?: -?\d+)*))", "host refused ACAPI_Register_Menu: %1", 1},
+     "host refused ACAPI_Install_MenuHandler: %1"},
+    {R"(Register interface errors: (?<code>-?\d+(?: -?\d+)*))", "host refused ACAPI_Register_Menu: %1"},
     {R"(ACAPI_Install_ModulCommandHandler (\S+) error: (?<code>-?\d+))",
-     "host refused ACAPI_Install_ModulCommandHandler (%1): %2", 2},
+     "host refused ACAPI_Install_ModulCommandHandler (%1): %2"},
     {R"(ACAPI_Register_SupportedService error (\S+): (?<code>-?\d+))",
-     "host refused ACAPI_Register_SupportedService (%1): %2", 2},
+     "host refused ACAPI_Register_SupportedService (%1): %2"},
     {R"(Reading menu flags error: (\S+) (?<code>-?\d+))",
-     "host refused ACAPI_Interface APIIo_GetMenuItemFlagsID (menu %1): %2", 2},
+     "host refused ACAPI_Interface APIIo_GetMenuItemFlagsID (menu %1): %2"},
     {R"(Writing menu flags error: (\S+) (?<code>-?\d+))",
-     "host refused ACAPI_Interface APIIo_SetMenuItemFlagsID (menu %1): %2", 2},
+     "host refused ACAPI_Interface APIIo_SetMenuItemFlagsID (menu %1): %2"},
     {R"(Reading menu text error: (\S+) (?<code>-?\d+))",
-     "host refused ACAPI_Interface APIIo_GetMenuItemTextID (menu %1): %2", 2},
+     "host refused ACAPI_Interface APIIo_GetMenuItemTextID (menu %1): %2"},
     {R"(Switchting(?: back)? database error: (?<code>-?\d+))",
-     "host refused ACAPI_Database APIDb_ChangeCurrentDatabaseID: %1", 1},
+     "host refused ACAPI_Database APIDb_ChangeCurrentDatabaseID: %1"},
     {R"(Switch database back to where it was error: (?<code>-?\d+))",
-     "host refused ACAPI_Database APIDb_ChangeCurrentDatabaseID: %1", 1},
+     "host refused ACAPI_Database APIDb_ChangeCurrentDatabaseID: %1"},
     {R"(databseinfoid error APIDb_GetDatabaseInfoID: (?<code>-?\d+))",
-     "host refused ACAPI_Database APIDb_GetDatabaseInfoID: %1", 1},
+     "host refused ACAPI_Database APIDb_GetDatabaseInfoID: %1"},
     {R"(Getting database error: (?<code>-?\d+))",
-     "host refused ACAPI_Database APIDb_GetCurrentDatabaseID: %1", 1},
+     "host refused ACAPI_Database APIDb_GetCurrentDatabaseID: %1"},
     {R"(Generating independent worksheet failed with error: (?<code>-?\d+))",
-     "host refused ACAPI_Database APIDb_NewDatabaseID: %1", 1},
-    {R"(Deleting worksheet error: (?<code>-?\d+))", "host refused ACAPI_Database APIDb_DeleteDatabaseID: %1",
-     1},
-    {R"((APIDb_\w+) error: (?<code>-?\d+))", "host refused ACAPI_Database %1: %2", 2},
-    {R"((APIDo_\w+)(?: section| elevation)? error: (?<code>-?\d+))", "host refused ACAPI_Automate %1: %2", 2},
-    {R"(Changing window error: (?<code>-?\d+))", "host refused ACAPI_Automate APIDo_ChangeWindowID: %1", 1},
+     "host refused ACAPI_Database APIDb_NewDatabaseID: %1"},
+    {R"(Deleting worksheet error: (?<code>-?\d+))", "host refused ACAPI_Database APIDb_DeleteDatabaseID: %1"},
+    {R"((APIDb_\w+) error: (?<code>-?\d+))", "host refused ACAPI_Database %1: %2"},
+    {R"((APIDo_\w+)(?: section| elevation)? error: (?<code>-?\d+))", "host refused ACAPI_Automate %1: %2"},
+    {R"(Changing window error: (?<code>-?\d+))", "host refused ACAPI_Automate APIDo_ChangeWindowID: %1"},
     {R"(error APIEnv_CreateGhostRecordID(?<code>-?\d+))",
-     "host refused ACAPI_Environment APIEnv_CreateGhostRecordID: %1", 1},
+     "host refused ACAPI_Environment APIEnv_CreateGhostRecordID: %1"},
     {R"(Changing storys err: (?<code>-?\d+))",
-     "host refused ACAPI_Environment APIEnv_ChangeStorySettingsID: %1", 1},
+     "host refused ACAPI_Environment APIEnv_ChangeStorySettingsID: %1"},
     {R"((?:Getting storys err|Error getting stories): (?<code>-?\d+))",
-     "host refused ACAPI_Environment APIEnv_GetStorySettingsID: %1", 1},
-    {R"((APIEnv_\w+) error: (?<code>-?\d+))", "host refused ACAPI_Environment %1: %2", 2},
-    {R"(Error in (APIEnv_\w+) (?<code>-?\d+))", "host refused ACAPI_Environment %1: %2", 2},
-    {R"(Error in (ACAPI_\w+) (?<code>-?\d+))", "host refused %1: %2", 2},
+     "host refused ACAPI_Environment APIEnv_GetStorySettingsID: %1"},
+    {R"((APIEnv_\w+) error: (?<code>-?\d+))", "host refused ACAPI_Environment %1: %2"},
+    {R"(Error in (APIEnv_\w+) (?<code>-?\d+))", "host refused ACAPI_Environment %1: %2"},
+    {R"(Error in (ACAPI_\w+) (?<code>-?\d+))", "host refused %1: %2"},
     {R"((?:updateLayerPopUp|getFirstLayer|getLayer) ?(?:Layer )?Error: (?<code>-?\d+))",
-     "host refused ACAPI_Attribute_GetNum (layers): %1", 1},
+     "host refused ACAPI_Attribute_GetNum (layers): %1"},
     {R"(ACAPI_ElementGroup_Create \(group, groupGuid\): (?<code>-?\d+))",
-     "host refused ACAPI_ElementGroup_Create: %1", 1},
-    {R"(Locking elem success error: (?<code>-?\d+))", "host refused ACAPI_Element_Tool (lock): %1", 1},
-    {R"(ACAPI_Element_GetElemList \S+ error: (?<code>-?\d+))", "host refused ACAPI_Element_GetElemList: %1",
-     1},
-    {R"(Failed getting element List error: (?<code>-?\d+))", "host refused ACAPI_Element_GetElemList: %1", 1},
-    {R"(Get cutPlane error: (?<code>-?\d+))", "host refused ACAPI_Element_Get: %1", 1},
-    {R"(Deleting element error: (?<code>-?\d+))", "host refused ACAPI_Element_Delete: %1", 1},
-    {R"(Custom data to Element Error: (?<code>-?\d+))", "host refused ACAPI_Element_SetUserData: %1", 1},
-    {R"(Created object error: (?<code>-?\d+))", "host refused ACAPI_Element_Create (height point): %1", 1},
+     "host refused ACAPI_ElementGroup_Create: %1"},
+    {R"(Locking elem success error: (?<code>-?\d+))", "host refused ACAPI_Element_Tool (lock): %1"},
+    {R"(ACAPI_Element_GetElemList \S+ error: (?<code>-?\d+))", "host refused ACAPI_Element_GetElemList: %1"},
+    {R"(Failed getting element List error: (?<code>-?\d+))", "host refused ACAPI_Element_GetElemList: %1"},
+    {R"(Get cutPlane error: (?<code>-?\d+))", "host refused ACAPI_Element_Get: %1"},
+    {R"(Deleting element error: (?<code>-?\d+))", "host refused ACAPI_Element_Delete: %1"},
+    {R"(Custom data to Element Error: (?<code>-?\d+))", "host refused ACAPI_Element_SetUserData: %1"},
+    {R"(Created object error: (?<code>-?\d+))", "host refused ACAPI_Element_Create (height point): %1"},
     {R"((Cutplane|Elevation) creation Error: (?<code>-?\d+))",
-     "host refused ACAPI_Element_CreateExt (%1): %2", 2},
+     "host refused ACAPI_Element_CreateExt (%1): %2"},
     {R"((Cutplane|Elevation) creation (APIERR_\w+))", "host refused ACAPI_Element_CreateExt (%1): %2"},
     {R"(Creating the parameter list failed: (?<code>-?\d+))",
-     "host refused ACAPI_Goodies APIAny_InitMDCLParameterListID: %1", 1},
+     "host refused ACAPI_Goodies APIAny_InitMDCLParameterListID: %1"},
     {R"(ACAPI_Command_CallFromEventLoop (.*) failed: (?<code>-?\d+))",
-     "host refused ACAPI_Command_CallFromEventLoop (%1): %2", 2},
-    {R"((ACAPI_\w+) error: (?<code>-?\d+))", "host refused %1: %2", 2},
+     "host refused ACAPI_Command_CallFromEventLoop (%1): %2"},
+    {R"((ACAPI_\w+) error: (?<code>-?\d+))", "host refused %1: %2"},
 
     // An exception a host callback caught: "<where> failed" with the exception's text.
     {R"((\w+) failed: (.*))", "exception in %1: %2"},
@@ -194,14 +197,16 @@ const Pattern kPatterns[] = {
 struct Compiled {
     QRegularExpression log;
     const Pattern* pattern;
+    int code;  // the number of the capture `code`, or 0
 };
 
 const std::vector<Compiled>& compiled() {
     static const std::vector<Compiled> patterns = [] {
         std::vector<Compiled> out;
         for (const Pattern& p : kPatterns) {
-            out.push_back(
-                {QRegularExpression(QRegularExpression::anchoredPattern(QString::fromUtf8(p.log))), &p});
+            QRegularExpression log(QRegularExpression::anchoredPattern(QString::fromUtf8(p.log)));
+            const int code = static_cast<int>(log.namedCaptureGroups().indexOf("code"));
+            out.push_back({std::move(log), &p, std::max(code, 0)});
         }
         return out;
     }();
@@ -250,8 +255,8 @@ QStringList findingsIn(const QStringList& logLines, const QString& home) {
             for (int i = 1; i <= c.log.captureCount(); ++i) {
                 captures << match.captured(i);
             }
-            if (c.pattern->code > 0) {
-                QString& code = captures[c.pattern->code - 1];
+            if (c.code > 0) {
+                QString& code = captures[c.code - 1];
                 code = codeNames(code);
                 if (code.isEmpty()) {
                     break;

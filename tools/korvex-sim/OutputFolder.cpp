@@ -148,22 +148,40 @@ std::optional<QStringList> listedEntries(const QString& folder, QString* why) {
     return lines;
 }
 
-// Removes an entry without following a symbolic link: a link goes, never what it points to.
-bool removeEntry(const QString& path) {
+// ": " and the reason, or nothing when there is none to give. errno is read only right after a POSIX
+// call that failed: Qt's file calls do not promise to leave it set.
+QString because(const QString& reason) {
+    return reason.isEmpty() ? QString() : ": " + reason;
+}
+
+// Removes an entry without following a symbolic link: a link goes, never what it points to. An entry
+// already gone counts as removed. False with `why` set, or left empty when there is no reason to give.
+bool removeEntry(const QString& path, QString* why) {
     struct stat status {};
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
-        return errno == ENOENT;
+        const int error = errno;
+        if (error == ENOENT) {
+            return true;
+        }
+        *why = reasonText(error);
+        return false;
     }
     if (S_ISDIR(status.st_mode)) {
         return QDir(path).removeRecursively();
     }
-    return ::unlink(QFile::encodeName(path).constData()) == 0;
+    if (::unlink(QFile::encodeName(path).constData()) != 0) {
+        *why = reasonText(errno);
+        return false;
+    }
+    return true;
 }
 
-// Writes the marker anew. It is removed first, so that a link put in its place is not followed.
-bool writeMarker(const QString& folder, const QStringList& names) {
+// Writes the marker anew. It is removed first, so that a link put in its place is not followed. False
+// with `why` set to the reason.
+bool writeMarker(const QString& folder, const QStringList& names, QString* why) {
     const QString path = folder + "/" + kMarker;
     if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT) {
+        *why = reasonText(errno);
         return false;
     }
     QByteArray text = QByteArray(kMarkerHeader) + '\n';
@@ -173,10 +191,26 @@ bool writeMarker(const QString& folder, const QStringList& names) {
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
+        *why = reasonText(errno);
         return false;
     }
-    const bool written = ::write(fd, text.constData(), static_cast<std::size_t>(text.size())) == text.size();
-    return ::close(fd) == 0 && written;
+    const ssize_t written = ::write(fd, text.constData(), static_cast<std::size_t>(text.size()));
+    const int writeError = errno;
+    const bool closed = ::close(fd) == 0;
+    const int closeError = errno;
+    if (written < 0) {
+        *why = reasonText(writeError);
+        return false;
+    }
+    if (written != text.size()) {
+        *why = QString("only %1 of %2 bytes written").arg(written).arg(text.size());
+        return false;
+    }
+    if (!closed) {
+        *why = reasonText(closeError);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -233,29 +267,39 @@ std::optional<OutputFolder> prepareOutputFolder(const QString& path, const Prote
                 ", which no run of korvex-sim wrote; move it away or give another folder with --out");
         }
         for (const QString& name : *listed) {
-            if (!removeEntry(folder + "/" + name)) {
-                return refuse(folder + "/" + name + " cannot be removed: " + reasonText(errno));
+            QString reason;
+            if (!removeEntry(folder + "/" + name, &reason)) {
+                return refuse(folder + "/" + name + " cannot be removed" + because(reason));
             }
         }
     }
     OutputFolder output{folder, folder + "/sandbox/home", folder + "/sandbox/tmp"};
+    if (!QDir().mkpath(folder)) {
+        return refuse("cannot be made");
+    }
     // The marker comes before anything it lists.
-    if (!QDir().mkpath(folder) || !writeMarker(folder, fixedOutputs()) || !QDir().mkpath(output.home) ||
-        !QDir().mkpath(output.tmp)) {
-        return refuse("cannot be written: " + reasonText(errno));
+    QString why;
+    if (!writeMarker(folder, fixedOutputs(), &why)) {
+        return refuse("its marker cannot be written" + because(why));
+    }
+    for (const QString& made : {output.home, output.tmp}) {
+        if (!QDir().mkpath(made)) {
+            return refuse(made + " cannot be made");
+        }
     }
     return output;
 }
 
-bool recordOutputs(const OutputFolder& folder, QString* error) {
+bool recordOutputs(const OutputFolder& folder, const QStringList& more, QString* error) {
     QStringList names = fixedOutputs();
-    for (const QString& name : entryNames(folder.path)) {
+    for (const QString& name : more + entryNames(folder.path)) {
         if (name != kMarker && !names.contains(name)) {
             names << name;
         }
     }
-    if (!writeMarker(folder.path, names)) {
-        *error = folder.file(kMarker) + " cannot be written: " + reasonText(errno);
+    QString why;
+    if (!writeMarker(folder.path, names, &why)) {
+        *error = folder.file(kMarker) + " cannot be written" + because(why);
         return false;
     }
     return true;

@@ -5,9 +5,10 @@
 // into the output folder keeps the user's own ~/.Korvex and temporary folder out of the session.
 //
 // A run removes only what an earlier run wrote: the marker file in the folder lists the folder's
-// top-level entries a run made. The fixed ones are listed before the session starts; the pictures,
-// whose names only the session knows, when it has ended. A run killed in between leaves them unlisted,
-// and the next run then refuses the folder rather than guess what is whose.
+// top-level entries a run made, always before they are made. The fixed ones are listed before the
+// session starts; the pictures, whose names only the session knows, once it has ended and before the
+// first of them is written. A run killed at any point thus leaves no entry of its own unlisted; a listed
+// entry it never made is passed over by the next run.
 
 #include <QString>
 #include <QStringList>
@@ -46,9 +47,10 @@ std::optional<OutputFolder> prepareOutputFolder(const QString& path, const Prote
 // The protected paths of this process: its working directory, HOME and the account's home, and `files`.
 ProtectedPaths protectedPaths(const QStringList& files);
 
-// Adds to the marker every top-level entry of the folder the run made after it was prepared (pictures
-// whose names only the session knows). The fixed outputs are listed by prepareOutputFolder already.
-bool recordOutputs(const OutputFolder& folder, QString* error);
+// Lists in the marker the fixed outputs, the names in `more` (entries about to be made), and every
+// top-level entry the folder holds now; a name listed before and neither made nor given again is left
+// out. The fixed outputs are listed by prepareOutputFolder already.
+bool recordOutputs(const OutputFolder& folder, const QStringList& more, QString* error);
 
 // Points HOME and TMPDIR of this process at the folder's private home and temporary folder.
 void enterSandbox(const OutputFolder& folder);

@@ -24,9 +24,11 @@ QString printable(const QString& text) {
                 break;
         }
         const bool control = u < 0x20 || (u >= 0x7F && u <= 0x9F);
-        const bool direction =
-            u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
-        if (control || direction) {
+        // Line and paragraph separators break a line in many viewers as a line feed does.
+        const bool separator = u == 0x2028 || u == 0x2029;
+        const bool direction = u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
+                               (u >= 0x2066 && u <= 0x2069);
+        if (control || separator || direction) {
             out +=
                 QStringLiteral("\\u") + QString::number(u, 16).toUpper().rightJustified(4, QLatin1Char('0'));
             continue;

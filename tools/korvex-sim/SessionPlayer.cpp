@@ -169,7 +169,7 @@ int SessionPlayer::run(std::ostream& err) {
                 reason += (reason.isEmpty() ? "" : "; ") + QString::fromStdString(faults[i]);
             }
         }
-        record.changes = describeChanges(before, captureState(host_, driver_, module_), driver_);
+        record.changes = describeChanges(before, captureState(host_, driver_, module_));
         record.findings = newFindings();
         record.failure = reason;
         records_.push_back(record);
@@ -271,6 +271,12 @@ ReportData SessionPlayer::reportData(bool final) const {
 void SessionPlayer::writeOutputs(const QString& folder, bool final, const QString& snapshotName) {
     ReportData data = reportData(final);
     data.snapshotName = snapshotName;
+    // The pictures are listed in the marker before the first is written, so that a run stopped while
+    // writing them leaves none the next run would take for a stranger's file.
+    QString error;
+    if (final && !recordOutputs(output_, pictureNames(host_.project()), &error)) {
+        data.outputErrors << error;
+    }
     data.pictures = writePictures(host_.project(), folder, &data.outputErrors);
     const QString snapshot = folder + "/snapshot.json";
     const QString snapshotError = writeFile(snapshot, QByteArray::fromStdString(host_.snapshotJson()));

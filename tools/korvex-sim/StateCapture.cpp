@@ -27,11 +27,6 @@ QString plural(std::size_t count, const QString& singular) {
     return QString("%1 %2").arg(count).arg(word);
 }
 
-QStringList linesFrom(const std::string& rendered, std::size_t skip) {
-    QStringList lines = QString::fromStdString(rendered).split('\n', Qt::SkipEmptyParts);
-    return lines.mid(static_cast<int>(std::min<std::size_t>(skip, static_cast<std::size_t>(lines.size()))));
-}
-
 QString menuState(GSFlags flags) {
     QStringList words;
     words << ((flags & API_MenuItemChecked) != 0 ? "checked" : "unchecked");
@@ -313,8 +308,7 @@ StateCapture captureState(Host& host, const toolkit::Driver& driver, int module)
     return state;
 }
 
-QStringList describeChanges(const StateCapture& before, const StateCapture& after,
-                            const toolkit::Driver& driver) {
+QStringList describeChanges(const StateCapture& before, const StateCapture& after) {
     QStringList out;
     describePalette(before, after, out);
     describeElements(before, after, out);
@@ -343,15 +337,18 @@ QStringList describeChanges(const StateCapture& before, const StateCapture& afte
             out << "menu \"" + text + "\": " + state;
         }
     }
-    // One line per alert, taken record by record: an alert's text may run over several lines, which
-    // are joined here so that the step's list keeps one entry per alert.
+    // One line per alert and per context menu, taken record by record: an alert's text or a menu
+    // entry may run over several lines, which are joined here so that the step's list keeps one entry
+    // per record.
     const std::vector<toolkit::AlertRecord>& alerts = toolkit::Toolkit::instance().alerts();
     for (std::size_t i = std::min(before.alerts, alerts.size()); i < alerts.size(); ++i) {
         out << "alert: " +
                    QString::fromStdString(toolkit::renderAlerts({alerts[i]})).trimmed().replace('\n', " / ");
     }
-    for (const QString& line : linesFrom(driver.renderMenus(), before.contextMenus)) {
-        out << "context menu: " + line;
+    const std::vector<toolkit::MenuRecord>& menus = toolkit::Toolkit::instance().menus();
+    for (std::size_t i = std::min(before.contextMenus, menus.size()); i < menus.size(); ++i) {
+        out << "context menu: " +
+                   QString::fromStdString(toolkit::renderMenus({menus[i]})).trimmed().replace('\n', " / ");
     }
     return out;
 }

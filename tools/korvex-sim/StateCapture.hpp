@@ -57,8 +57,7 @@ StateCapture captureState(Host& host, const toolkit::Driver& driver, int module)
 // One line per change, in a fixed order: palette, elements (created, deleted, locked, unlocked), groups,
 // databases, ghosts, window, story, 3D view, zooms, settings, undo, menus, alerts and context menus
 // shown. Names are as the host holds them; the report makes them printable.
-QStringList describeChanges(const StateCapture& before, const StateCapture& after,
-                            const toolkit::Driver& driver);
+QStringList describeChanges(const StateCapture& before, const StateCapture& after);
 
 // "2 cut planes, 4 pictures": a count per element type.
 QString countByType(const std::map<API_Guid, API_ElemTypeID>& elements);

@@ -535,9 +535,10 @@ QString databaseSvgName(const DatabaseRecord& database) {
     return type + (title.isEmpty() ? QString() : "-" + title) + ".svg";
 }
 
-QStringList writePictures(const Project& project, const QString& folder, QStringList* errors) {
-    std::vector<std::pair<QString, QByteArray>> files;
-    files.emplace_back("floor-plan.svg", floorPlanSvg(project));
+namespace {
+
+// The databases that get a picture, each with its file name, in the order they were made.
+std::vector<std::pair<QString, const DatabaseRecord*>> picturedDatabases(const Project& project) {
     std::vector<const DatabaseRecord*> databases;
     for (const auto& entry : project.databases) {
         const DatabaseRecord& db = entry.second;
@@ -548,6 +549,7 @@ QStringList writePictures(const Project& project, const QString& folder, QString
         }
     }
     std::sort(databases.begin(), databases.end(), [](auto* a, auto* b) { return a->seq < b->seq; });
+    std::vector<std::pair<QString, const DatabaseRecord*>> out;
     std::set<QString> names{"floor-plan.svg"};
     for (const DatabaseRecord* db : databases) {
         QString name = databaseSvgName(*db);
@@ -556,6 +558,25 @@ QStringList writePictures(const Project& project, const QString& folder, QString
             name.insert(name.size() - 4, QString("-%1").arg(n));
         }
         names.insert(name);
+        out.emplace_back(name, db);
+    }
+    return out;
+}
+
+}  // namespace
+
+QStringList pictureNames(const Project& project) {
+    QStringList names{"floor-plan.svg"};
+    for (const auto& [name, db] : picturedDatabases(project)) {
+        names << name;
+    }
+    return names;
+}
+
+QStringList writePictures(const Project& project, const QString& folder, QStringList* errors) {
+    std::vector<std::pair<QString, QByteArray>> files;
+    files.emplace_back("floor-plan.svg", floorPlanSvg(project));
+    for (const auto& [name, db] : picturedDatabases(project)) {
         files.emplace_back(name, databaseSvg(project, db->id));
     }
     QStringList written;

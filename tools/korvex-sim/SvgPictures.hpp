@@ -25,6 +25,9 @@ QByteArray databaseSvg(const Project& project, const API_DatabaseUnId& database)
 // database's identifier follows it, so that every database still gets a name of its own.
 QString databaseSvgName(const DatabaseRecord& database);
 
+// The file names writePictures gives the project's pictures, floor plan first.
+QStringList pictureNames(const Project& project);
+
 // Writes floor-plan.svg and the pictures of the databases that hold pictures into `folder`. Returns
 // the file names written, floor plan first; each file that cannot be written is added to `errors` as
 // its path and the reason.

@@ -178,7 +178,7 @@ int main(int argc, char* argv[]) {
     }
     krx::sim::tool::SessionPlayer player(*scenario, *output, options);
     const int status = player.run(std::cerr);
-    if (!krx::sim::tool::recordOutputs(*output, &error)) {
+    if (!krx::sim::tool::recordOutputs(*output, {}, &error)) {
         std::cerr << "korvex-sim: " << error.toStdString()
                   << "; the next run into that folder will refuse what it does not list" << std::endl;
     }
