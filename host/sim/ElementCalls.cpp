@@ -301,7 +301,8 @@ GSErrCode ACAPI_ElementGroup_Create(const GS::Array<API_Guid>& elements, API_Gui
         group.guid = s.project.newGuid();
         group.parent = parentGroupGuid == nullptr ? APINULLGuid : *parentGroupGuid;
         group.seq = s.project.nextSeq++;
-        group.database = s.project.currentDatabase;
+        // Where its members live: made from the 3D window, that is the floor plan, not the 3D model.
+        group.database = first->database;
         for (const API_Guid& guid : elements) {
             if (std::find(group.members.begin(), group.members.end(), guid) == group.members.end()) {
                 group.members.push_back(guid);

@@ -107,6 +107,23 @@ TEST_F(ContractRulesTest, ElementCallsWorkOnTheCurrentDatabaseAndTheFloorPlanMas
         EXPECT_EQ(ACAPI_CallUndoableCommand(
                       "unlock", [&] { return ACAPI_Element_Tool({cut}, APITool_Unlock, nullptr); }),
                   expected);
+
+        // A group made from this window stands for members that live on the floor plan, so the
+        // floor plan's tool commands take its identifier.
+        ASSERT_EQ(changeWindow(APIWind_FloorPlanID), NoError);
+        const API_Guid member = picture();
+        ASSERT_EQ(changeWindow(c.window, c.id), NoError);
+        API_Guid grouped{};
+        EXPECT_EQ(
+            ACAPI_CallUndoableCommand("group", [&] { return ACAPI_ElementGroup_Create({member}, &grouped); }),
+            expected);
+        if (c.reachable) {
+            ASSERT_EQ(changeWindow(APIWind_FloorPlanID), NoError);
+            EXPECT_EQ(ACAPI_CallUndoableCommand(
+                          "lock", [&] { return ACAPI_Element_Tool({grouped}, APITool_Lock, nullptr); }),
+                      NoError);
+            EXPECT_TRUE(locked(member));
+        }
     }
     // Deleting from another database is refused, from the floor plan it works.
     ASSERT_EQ(changeWindow(APIWind_WorksheetID, worksheet), NoError);
