@@ -325,15 +325,24 @@ GSErrCode ACAPI_DisposeElemMemoHdls(API_ElementMemo* memo) {
     if (memo == nullptr) {
         return call.done(APIERR_BADPARS);
     }
-    // The host releases the blocks itself: these are not the add-on's memory calls.
+    // The host releases the blocks itself: these are not the add-on's memory calls. A block it no
+    // longer holds (a memo disposed twice, or a copy of a disposed memo) would crash the real host.
+    bool stale = false;
     for (API_Coord** block : {&memo->sectionSegmentMainCoords, &memo->sectionSegmentDistCoords,
                               &memo->sectionSegmentDepthCoords}) {
         if (krx::sim::releaseOwnPtr(reinterpret_cast<GSPtr>(*block))) {
             *block = nullptr;
+        } else {
+            stale = stale || *block != nullptr;
         }
     }
     if (krx::sim::releaseOwnHandle(memo->pictHdl)) {
         memo->pictHdl = nullptr;
+    } else {
+        stale = stale || memo->pictHdl != nullptr;
+    }
+    if (stale) {
+        krx::sim::noteMisuse("ACAPI_DisposeElemMemoHdls of a memo block that is no longer live");
     }
     return call.done(NoError);
 }
