@@ -35,7 +35,6 @@ struct AddOnRecord {
     ResourceScript resources;
     std::optional<API_ModulID> mdid;
     API_AddOnInfo info;
-    API_AddonType type = APIAddon_DontRegister;
     void* library = nullptr;
     const char* base = nullptr;  // load address of the module while loaded
     bool inProcess = false;

@@ -2,6 +2,8 @@
 // on the current database, deletions and tool commands as the person's commands work, databases that
 // are complete operations of their own, zooms of the current database, cameras in the projection,
 // and the shared storage of a parameter's integer and pointer.
+#include <QJsonArray>
+
 #include <cstring>
 
 #include "tests/host/HostFixture.hpp"
@@ -378,8 +380,18 @@ TEST_F(ContractRulesTest, AnAddOnWhoseRegistrationFailsOffersNothing) {
     host().reset();
     std::string error;
     ASSERT_GT(host().attachAddOn(failing, &error), 0);
-    EXPECT_NE(error.find("RegisterInterface failed"), std::string::npos) << error;
+    EXPECT_NE(error.find("RegisterInterface failed with " + std::to_string(APIERR_GENERAL)),
+              std::string::npos)
+        << error;
     EXPECT_TRUE(host().menuItems().empty());
+    const QJsonObject root =
+        QJsonDocument::fromJson(QByteArray::fromStdString(host().snapshotJson())).object();
+    ASSERT_EQ(root["addOns"].toArray().size(), 1);
+    EXPECT_TRUE(root["addOns"].toArray().at(0).toObject()["services"].toArray().isEmpty());
+    // The service it registered before failing is not offered: posting its command is refused.
+    const API_ModulID mdid{kDeveloper, kLocal};
+    EXPECT_EQ(ACAPI_Command_CallFromEventLoop(&mdid, FourCC("FAIL"), 1, nullptr, false, nullptr),
+              APIERR_MODULCMDNOTSUPPORTED);
 }
 
 }  // namespace
