@@ -290,6 +290,10 @@ TEST_F(ContractRulesTest, ACameraNamedInTheProjectionGivesThePerspective) {
     camera.persp.target = {6, 6};
     camera.persp.viewCone = 40;
     host().project().cameras.push_back(camera);
+    krx::sim::CameraRecord second = camera;
+    second.guid = host().project().newGuid();
+    second.persp.pos = {8, 8};
+    host().project().cameras.push_back(second);
 
     API_3DProjectionInfo wanted{};
     wanted.isPersp = true;
@@ -300,19 +304,23 @@ TEST_F(ContractRulesTest, ACameraNamedInTheProjectionGivesThePerspective) {
         const char* what;
         API_Guid cam;
         API_Guid set;
+        GSErrCode result;
         double x;  // camera position x afterwards
     };
     const Case cases[] = {
-        {"no camera: the given perspective", APINULLGuid, APINULLGuid, 1},
-        {"the camera named", camera.guid, APINULLGuid, 5},
-        {"the first camera of the set", APINULLGuid, camera.set, 5},
+        {"no camera: the given perspective", APINULLGuid, APINULLGuid, NoError, 1},
+        {"the camera named", camera.guid, APINULLGuid, NoError, 5},
+        {"the second camera named", second.guid, APINULLGuid, NoError, 8},
+        {"the first camera of the set", APINULLGuid, camera.set, NoError, 5},
+        {"a camera the project lacks: refused, the perspective stays", host().project().newGuid(),
+         APINULLGuid, APIERR_BADPARS, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         API_3DProjectionInfo info = wanted;
         info.camGuid = c.cam;
         info.actCamSet = c.set;
-        ASSERT_EQ(ACAPI_Environment(APIEnv_Change3DProjectionSetsID, &info, nullptr), NoError);
+        EXPECT_EQ(ACAPI_Environment(APIEnv_Change3DProjectionSetsID, &info, nullptr), c.result);
         EXPECT_EQ(host().project().projection.persp.pos.x, c.x);
     }
 
