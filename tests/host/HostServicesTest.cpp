@@ -212,6 +212,37 @@ TEST_F(HostServicesTest, CallRecordsStayWithTheirCallPastTheRecordLimit) {
     EXPECT_EQ(host().calls().back().result, APIERR_BADPARS);
 }
 
+TEST(CallNames, NameACallOnlyAsItIsRecorded) {
+    using krx::sim::fourCCText;
+    const struct {
+        std::string name;
+        bool accepted;
+    } cases[] = {
+        {"ACAPI_Database:" + fourCCText(APIDb_GetCurrentWindowID), true},
+        {"ACAPI_Element_Tool:" + fourCCText(APITool_Lock), true},
+        {"ACAPI_Command_CallFromEventLoop:ABCD", true},  // a module command's code is the add-on's
+        {"IO::File::Open", true},
+        {"APIEnv_GetStorySettingsID", true},
+        {fourCCText(APIEnv_GetStorySettingsID), true},
+        // A selector of another function, under its own code.
+        {"ACAPI_Database:" + fourCCText(APIEnv_GetStorySettingsID), false},
+        {"ACAPI_Element_Tool:" + fourCCText(APIDb_GetCurrentWindowID), false},
+        {"ACAPI_Element_Get:" + fourCCText(APIDb_GetCurrentWindowID), false},  // takes no selector
+        {"IO::File::Open:" + fourCCText(APIDb_GetCurrentWindowID), false},
+        {"ACAPI_Database:", false},
+        {"ACAPI_Database:APIDb_GetCurrentWindowID", false},  // the code, not the selector's name
+        {"ACAPI_Command_CallFromEventLoop:", false},
+        {":" + fourCCText(APIDb_GetCurrentWindowID), false},
+        {"IO::File", false},
+        {"File::Open", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(krx::sim::isCallName(c.name), c.accepted);
+    }
+}
+
 TEST_F(HostServicesTest, LeakReportListsWhatWasHandedOutAndNeverReleased) {
     API_StoryInfo stories{};
     ASSERT_EQ(ACAPI_Environment(APIEnv_GetStorySettingsID, &stories), NoError);
