@@ -245,7 +245,6 @@ API_AddonType checkEnvironment(GSResModule module, AddOnRecord& addOn, const InP
     }
     Lock lock(state().mutex);
     addOn.info = envir.addOnInfo;
-    addOn.type = type;
     return type;
 }
 
@@ -268,7 +267,6 @@ GSErrCode registerInterface(GSResModule module, const InProcessAddOn& entries) {
                     menus.end());
         if (AddOnRecord* addOn = state().addOn(module)) {
             addOn->services.clear();
-            addOn->type = APIAddon_DontRegister;
         }
     }
     return result;
@@ -348,9 +346,11 @@ GSResModule Host::attachAddOn(const InProcessAddOn& definition, std::string* err
     AddOnRecord* addOn = enrol(std::move(record));
     const GSResModule module = addOn->module;
     loadModule(*addOn, error);
-    if (checkEnvironment(module, *addOn, definition) != APIAddon_DontRegister &&
-        registerInterface(module, definition) != NoError && error != nullptr) {
-        *error = definition.bundlePath + ": RegisterInterface failed";
+    if (checkEnvironment(module, *addOn, definition) != APIAddon_DontRegister) {
+        const GSErrCode registered = registerInterface(module, definition);
+        if (registered != NoError && error != nullptr) {
+            *error = definition.bundlePath + ": RegisterInterface failed with " + std::to_string(registered);
+        }
     }
     setPhase(module, AddOnPhase::Running);
     return module;

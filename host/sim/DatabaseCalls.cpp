@@ -100,7 +100,6 @@ GSErrCode database(HostState& s, API_DatabaseID code, void* par1, void* par2, vo
             db.ref = GS::UniString(info->ref,
                                    std::min<USize>(GS::ucslen(info->ref), API_DatabaseTextCapacity - 1));
             db.seq = project.nextSeq++;
-            s.touchDatabase(db.id);
             project.databases[db.id] = db;
             fill(db, info);
             return NoError;
@@ -122,12 +121,10 @@ GSErrCode database(HostState& s, API_DatabaseID code, void* par1, void* par2, vo
             }
             const API_DatabaseUnId id = db->id;
             for (const API_Guid& guid : project.elementsOf(API_PictureID, id)) {
-                s.touchElement(guid);
                 project.elements.erase(guid);
             }
             for (const auto& [guid, group] : std::map<API_Guid, krx::sim::GroupRecord>(project.groups)) {
                 if (group.database == id) {
-                    s.touchGroup(guid);
                     project.groups.erase(guid);
                 }
             }

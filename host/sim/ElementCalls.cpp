@@ -301,7 +301,8 @@ GSErrCode ACAPI_ElementGroup_Create(const GS::Array<API_Guid>& elements, API_Gui
         group.guid = s.project.newGuid();
         group.parent = parentGroupGuid == nullptr ? APINULLGuid : *parentGroupGuid;
         group.seq = s.project.nextSeq++;
-        group.database = s.project.currentDatabase;
+        // Where its members live: made from the 3D window, that is the floor plan, not the 3D model.
+        group.database = first->database;
         for (const API_Guid& guid : elements) {
             if (std::find(group.members.begin(), group.members.end(), guid) == group.members.end()) {
                 group.members.push_back(guid);
@@ -324,15 +325,24 @@ GSErrCode ACAPI_DisposeElemMemoHdls(API_ElementMemo* memo) {
     if (memo == nullptr) {
         return call.done(APIERR_BADPARS);
     }
-    // The host releases the blocks itself: these are not the add-on's memory calls.
+    // The host releases the blocks itself: these are not the add-on's memory calls. A block it no
+    // longer holds (a memo disposed twice, or a copy of a disposed memo) would crash the real host.
+    bool stale = false;
     for (API_Coord** block : {&memo->sectionSegmentMainCoords, &memo->sectionSegmentDistCoords,
                               &memo->sectionSegmentDepthCoords}) {
         if (krx::sim::releaseOwnPtr(reinterpret_cast<GSPtr>(*block))) {
             *block = nullptr;
+        } else {
+            stale = stale || *block != nullptr;
         }
     }
     if (krx::sim::releaseOwnHandle(memo->pictHdl)) {
         memo->pictHdl = nullptr;
+    } else {
+        stale = stale || memo->pictHdl != nullptr;
+    }
+    if (stale) {
+        krx::sim::noteMisuse("ACAPI_DisposeElemMemoHdls of a memo block that is no longer live");
     }
     return call.done(NoError);
 }

@@ -129,21 +129,14 @@ GSErrCode ACAPI_Goodies(API_GoodiesID code, void* par1, void* par2) {
         }
         case APIAny_FreeMDCLParameterListID: {
             auto* handle = static_cast<GSHandle*>(par1);
-            if (handle == nullptr) {
+            if (handle == nullptr || *handle == nullptr) {
                 return call.done(APIERR_BADPARS);
             }
-            {
-                std::lock_guard<std::recursive_mutex> lock(s.mutex);
-                if (*handle != nullptr && listOf(s, *handle) == nullptr) {
-                    // Never a list, or freed already: the real host would crash on it.
-                    krx::sim::noteMisuse("APIAny_FreeMDCLParameterListID of a block that is no list");
-                    return call.done(APIERR_BADPARS);
-                }
-            }
-            if (*handle == nullptr) {
+            if (!krx::sim::releaseOwnHandle(*handle, krx::sim::Allocation::Kind::ParameterList)) {
+                // Never a list, or freed already: the real host would crash on it.
+                krx::sim::noteMisuse("APIAny_FreeMDCLParameterListID of a block that is no list");
                 return call.done(APIERR_BADPARS);
             }
-            krx::sim::releaseHandle(*handle);
             *handle = nullptr;
             return call.done(NoError);
         }

@@ -35,7 +35,6 @@ struct AddOnRecord {
     ResourceScript resources;
     std::optional<API_ModulID> mdid;
     API_AddOnInfo info;
-    API_AddonType type = APIAddon_DontRegister;
     void* library = nullptr;
     const char* base = nullptr;  // load address of the module while loaded
     bool inProcess = false;
@@ -241,8 +240,8 @@ GSPtr allocatePtr(GSSize size, bool clear = false);
 // A pointer block holding `coords`, as a memo hands it out; null for none.
 API_Coord* copyCoords(const std::vector<API_Coord>& coords);
 // Releases a block the host handed out, as the host itself does (not recorded as the add-on's
-// call); false when it is no block of that kind.
-bool releaseOwnHandle(GSHandle handle);
+// call); false when it is no live block of that kind.
+bool releaseOwnHandle(GSHandle handle, Allocation::Kind kind = Allocation::Kind::Handle);
 // A release of a block the add-on did not hold; kept for the leak report.
 void noteMisuse(const std::string& what);
 bool releaseOwnPtr(GSPtr ptr);

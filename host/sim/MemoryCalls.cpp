@@ -27,6 +27,11 @@ bool clears(GSFlags flags) {
     return (flags & ALLOCATE_CLEAR) != 0;
 }
 
+void destroyHandle(GSHandle handle) {
+    delete[] * handle;
+    delete handle;
+}
+
 }  // namespace
 
 GSHandle allocateHandle(GSSize size, Allocation::Kind kind, bool clear) {
@@ -48,8 +53,7 @@ void releaseHandle(GSHandle handle) {
         s.allocations.erase(handle);
         s.parameterLists.erase(handle);
     }
-    delete[] * handle;
-    delete handle;
+    destroyHandle(handle);
 }
 
 GSPtr allocatePtr(GSSize size, bool clear) {
@@ -88,14 +92,18 @@ void noteMisuse(const std::string& what) {
     state().misuses.push_back(what);
 }
 
-bool releaseOwnHandle(GSHandle handle) {
+bool releaseOwnHandle(GSHandle handle, Allocation::Kind kind) {
     {
-        std::lock_guard<std::recursive_mutex> lock(state().mutex);
-        if (handle == nullptr || find(handle, Allocation::Kind::Handle) == nullptr) {
+        // Found and forgotten at once: of two threads releasing one block, only one frees it.
+        HostState& s = state();
+        std::lock_guard<std::recursive_mutex> lock(s.mutex);
+        if (handle == nullptr || find(handle, kind) == nullptr) {
             return false;
         }
+        s.allocations.erase(handle);
+        s.parameterLists.erase(handle);
     }
-    releaseHandle(handle);
+    destroyHandle(handle);
     return true;
 }
 

@@ -2,6 +2,8 @@
 // on the current database, deletions and tool commands as the person's commands work, databases that
 // are complete operations of their own, zooms of the current database, cameras in the projection,
 // and the shared storage of a parameter's integer and pointer.
+#include <QJsonArray>
+
 #include <cstring>
 
 #include "tests/host/HostFixture.hpp"
@@ -107,6 +109,23 @@ TEST_F(ContractRulesTest, ElementCallsWorkOnTheCurrentDatabaseAndTheFloorPlanMas
         EXPECT_EQ(ACAPI_CallUndoableCommand(
                       "unlock", [&] { return ACAPI_Element_Tool({cut}, APITool_Unlock, nullptr); }),
                   expected);
+
+        // A group made from this window stands for members that live on the floor plan, so the
+        // floor plan's tool commands take its identifier.
+        ASSERT_EQ(changeWindow(APIWind_FloorPlanID), NoError);
+        const API_Guid member = picture();
+        ASSERT_EQ(changeWindow(c.window, c.id), NoError);
+        API_Guid grouped{};
+        EXPECT_EQ(
+            ACAPI_CallUndoableCommand("group", [&] { return ACAPI_ElementGroup_Create({member}, &grouped); }),
+            expected);
+        if (c.reachable) {
+            ASSERT_EQ(changeWindow(APIWind_FloorPlanID), NoError);
+            EXPECT_EQ(ACAPI_CallUndoableCommand(
+                          "lock", [&] { return ACAPI_Element_Tool({grouped}, APITool_Lock, nullptr); }),
+                      NoError);
+            EXPECT_TRUE(locked(member));
+        }
     }
     // Deleting from another database is refused, from the floor plan it works.
     ASSERT_EQ(changeWindow(APIWind_WorksheetID, worksheet), NoError);
@@ -271,6 +290,10 @@ TEST_F(ContractRulesTest, ACameraNamedInTheProjectionGivesThePerspective) {
     camera.persp.target = {6, 6};
     camera.persp.viewCone = 40;
     host().project().cameras.push_back(camera);
+    krx::sim::CameraRecord second = camera;
+    second.guid = host().project().newGuid();
+    second.persp.pos = {8, 8};
+    host().project().cameras.push_back(second);
 
     API_3DProjectionInfo wanted{};
     wanted.isPersp = true;
@@ -281,19 +304,23 @@ TEST_F(ContractRulesTest, ACameraNamedInTheProjectionGivesThePerspective) {
         const char* what;
         API_Guid cam;
         API_Guid set;
+        GSErrCode result;
         double x;  // camera position x afterwards
     };
     const Case cases[] = {
-        {"no camera: the given perspective", APINULLGuid, APINULLGuid, 1},
-        {"the camera named", camera.guid, APINULLGuid, 5},
-        {"the first camera of the set", APINULLGuid, camera.set, 5},
+        {"no camera: the given perspective", APINULLGuid, APINULLGuid, NoError, 1},
+        {"the camera named", camera.guid, APINULLGuid, NoError, 5},
+        {"the second camera named", second.guid, APINULLGuid, NoError, 8},
+        {"the first camera of the set", APINULLGuid, camera.set, NoError, 5},
+        {"a camera the project lacks: refused, the perspective stays", host().project().newGuid(),
+         APINULLGuid, APIERR_BADPARS, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         API_3DProjectionInfo info = wanted;
         info.camGuid = c.cam;
         info.actCamSet = c.set;
-        ASSERT_EQ(ACAPI_Environment(APIEnv_Change3DProjectionSetsID, &info, nullptr), NoError);
+        EXPECT_EQ(ACAPI_Environment(APIEnv_Change3DProjectionSetsID, &info, nullptr), c.result);
         EXPECT_EQ(host().project().projection.persp.pos.x, c.x);
     }
 
@@ -361,8 +388,18 @@ TEST_F(ContractRulesTest, AnAddOnWhoseRegistrationFailsOffersNothing) {
     host().reset();
     std::string error;
     ASSERT_GT(host().attachAddOn(failing, &error), 0);
-    EXPECT_NE(error.find("RegisterInterface failed"), std::string::npos) << error;
+    EXPECT_NE(error.find("RegisterInterface failed with " + std::to_string(APIERR_GENERAL)),
+              std::string::npos)
+        << error;
     EXPECT_TRUE(host().menuItems().empty());
+    const QJsonObject root =
+        QJsonDocument::fromJson(QByteArray::fromStdString(host().snapshotJson())).object();
+    ASSERT_EQ(root["addOns"].toArray().size(), 1);
+    EXPECT_TRUE(root["addOns"].toArray().at(0).toObject()["services"].toArray().isEmpty());
+    // The service it registered before failing is not offered: posting its command is refused.
+    const API_ModulID mdid{kDeveloper, kLocal};
+    EXPECT_EQ(ACAPI_Command_CallFromEventLoop(&mdid, FourCC("FAIL"), 1, nullptr, false, nullptr),
+              APIERR_MODULCMDNOTSUPPORTED);
 }
 
 }  // namespace

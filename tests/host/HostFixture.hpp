@@ -11,6 +11,7 @@
 
 #include "host/api/ACAPinc.hpp"
 #include "host/sim/Host.hpp"
+#include "host/sim/HostState.hpp"
 #include "tests/support/IsolatedEnvironment.hpp"
 
 namespace krx::test {
@@ -39,6 +40,15 @@ protected:
     }
 
     void TearDown() override {
+        // Every call a test made goes by names a fault can be armed under: a function or selector
+        // the host gains without its name would leave korvex-sim unable to refuse it.
+        for (const krx::sim::CallRecord& call : host().calls()) {
+            EXPECT_TRUE(krx::sim::isCallName(call.function)) << call.function;
+            if (!call.selector.empty()) {
+                EXPECT_TRUE(krx::sim::isCallName(call.function + ":" + call.selector))
+                    << call.function << ":" << call.selector;
+            }
+        }
         host().reset();
         IsolatedEnvironment::TearDown();
     }

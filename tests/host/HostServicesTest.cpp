@@ -212,6 +212,37 @@ TEST_F(HostServicesTest, CallRecordsStayWithTheirCallPastTheRecordLimit) {
     EXPECT_EQ(host().calls().back().result, APIERR_BADPARS);
 }
 
+TEST(CallNames, NameACallOnlyAsItIsRecorded) {
+    using krx::sim::fourCCText;
+    const struct {
+        std::string name;
+        bool accepted;
+    } cases[] = {
+        {"ACAPI_Database:" + fourCCText(APIDb_GetCurrentWindowID), true},
+        {"ACAPI_Element_Tool:" + fourCCText(APITool_Lock), true},
+        {"ACAPI_Command_CallFromEventLoop:ABCD", true},  // a module command's code is the add-on's
+        {"IO::File::Open", true},
+        {"APIEnv_GetStorySettingsID", true},
+        {fourCCText(APIEnv_GetStorySettingsID), true},
+        // A selector of another function, under its own code.
+        {"ACAPI_Database:" + fourCCText(APIEnv_GetStorySettingsID), false},
+        {"ACAPI_Element_Tool:" + fourCCText(APIDb_GetCurrentWindowID), false},
+        {"ACAPI_Element_Get:" + fourCCText(APIDb_GetCurrentWindowID), false},  // takes no selector
+        {"IO::File::Open:" + fourCCText(APIDb_GetCurrentWindowID), false},
+        {"ACAPI_Database:", false},
+        {"ACAPI_Database:APIDb_GetCurrentWindowID", false},  // the code, not the selector's name
+        {"ACAPI_Command_CallFromEventLoop:", false},
+        {":" + fourCCText(APIDb_GetCurrentWindowID), false},
+        {"IO::File", false},
+        {"File::Open", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(krx::sim::isCallName(c.name), c.accepted);
+    }
+}
+
 TEST_F(HostServicesTest, LeakReportListsWhatWasHandedOutAndNeverReleased) {
     API_StoryInfo stories{};
     ASSERT_EQ(ACAPI_Environment(APIEnv_GetStorySettingsID, &stories), NoError);
@@ -236,22 +267,64 @@ TEST_F(HostServicesTest, LeakReportListsWhatWasHandedOutAndNeverReleased) {
     ACAPI_Goodies(APIAny_FreeMDCLParameterListID, &list);
     EXPECT_EQ(list, nullptr);
     EXPECT_TRUE(host().leaks().empty());
-    // Releasing what is no list is refused and kept as a fault the report shows, for the real host
+    // Releasing what is not a live block is kept as a fault the report shows, for the real host
     // would crash there.
-    GSHandle stale = reinterpret_cast<GSHandle>(&par);
-    EXPECT_EQ(ACAPI_Goodies(APIAny_FreeMDCLParameterListID, &stale), APIERR_BADPARS);
-    GSHandle twice = BMAllocateHandle(4, 0, 0);
-    GSHandle copy = twice;
-    EXPECT_EQ(BMKillHandle(&twice), NoError);
-    EXPECT_EQ(BMKillHandle(&copy), ErrParam);
-    GSPtr foreign = reinterpret_cast<GSPtr>(&par);
-    EXPECT_EQ(BMKillPtr(&foreign), ErrParam);
-    report = host().leaks();
-    EXPECT_FALSE(report.empty());
-    EXPECT_EQ(report.lines,
-              (std::vector<std::string>{"misuse: APIAny_FreeMDCLParameterListID of a block that is no list",
-                                        "misuse: BMKillHandle of a block that is no live handle",
-                                        "misuse: BMKillPtr of a block that is no live pointer"}));
+    API_Guid cut{};
+    ASSERT_EQ(createCutPlane(0, 0, 10, 0, &cut), NoError);
+    struct Misuse {
+        const char* what;
+        std::function<GSErrCode()> release;
+        GSErrCode result;
+        std::string line;
+    };
+    const Misuse misuses[] = {
+        {"a list freed that is no list",
+         [&] {
+             GSHandle stale = reinterpret_cast<GSHandle>(&par);
+             return ACAPI_Goodies(APIAny_FreeMDCLParameterListID, &stale);
+         },
+         APIERR_BADPARS, "misuse: APIAny_FreeMDCLParameterListID of a block that is no list"},
+        {"a list freed twice",
+         [] {
+             GSHandle twice = nullptr;
+             EXPECT_EQ(ACAPI_Goodies(APIAny_InitMDCLParameterListID, &twice), NoError);
+             GSHandle copy = twice;
+             EXPECT_EQ(ACAPI_Goodies(APIAny_FreeMDCLParameterListID, &twice), NoError);
+             return ACAPI_Goodies(APIAny_FreeMDCLParameterListID, &copy);
+         },
+         APIERR_BADPARS, "misuse: APIAny_FreeMDCLParameterListID of a block that is no list"},
+        {"a handle killed twice",
+         [] {
+             GSHandle twice = BMAllocateHandle(4, 0, 0);
+             GSHandle copy = twice;
+             EXPECT_EQ(BMKillHandle(&twice), NoError);
+             return BMKillHandle(&copy);
+         },
+         ErrParam, "misuse: BMKillHandle of a block that is no live handle"},
+        {"a pointer never the host's",
+         [&] {
+             GSPtr foreign = reinterpret_cast<GSPtr>(&par);
+             return BMKillPtr(&foreign);
+         },
+         ErrParam, "misuse: BMKillPtr of a block that is no live pointer"},
+        {"a memo disposed twice",
+         [&] {
+             API_ElementMemo memo{};
+             EXPECT_EQ(ACAPI_Element_GetMemo(cut, &memo, APIMemoMask_SectionSegment), NoError);
+             EXPECT_NE(memo.sectionSegmentMainCoords, nullptr);
+             API_ElementMemo copy = memo;
+             EXPECT_EQ(ACAPI_DisposeElemMemoHdls(&memo), NoError);
+             return ACAPI_DisposeElemMemoHdls(&copy);
+         },
+         NoError, "misuse: ACAPI_DisposeElemMemoHdls of a memo block that is no longer live"},
+    };
+    std::vector<std::string> expected;
+    for (const Misuse& m : misuses) {
+        SCOPED_TRACE(m.what);
+        EXPECT_EQ(m.release(), m.result);
+        expected.push_back(m.line);
+        EXPECT_EQ(host().leaks().lines, expected);
+    }
     host().reset();
 }
 

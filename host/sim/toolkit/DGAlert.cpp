@@ -42,14 +42,14 @@ short showAlert(AlertRecord::Kind kind, const GS::UniString& largeText, const GS
                 button = i;
             }
         }
+        record.scripted = true;
         if (shown(button)) {
             record.pressed = button;
-            record.scripted = true;
         } else {
-            toolkit.addFault(
-                "alert '" + record.largeText + "' has no button " +
-                (answer.button != 0 ? std::to_string(answer.button) : "'" + answer.buttonText + "'") +
-                "; no button was pressed");
+            record.missingButton =
+                answer.button != 0 ? std::to_string(answer.button) : "'" + answer.buttonText + "'";
+            toolkit.addFault("alert '" + record.largeText + "' has no button " + record.missingButton +
+                             "; no button was pressed");
         }
     }
     const short pressed = record.pressed;

@@ -291,6 +291,8 @@ std::string renderAlerts(const std::vector<AlertRecord>& alerts) {
         out << " -> " << (pressed >= 1 && pressed <= alert.buttons.size() ? alert.buttons[pressed - 1] : "?");
         if (!alert.scripted) {
             out << " (unanswered: no button)";
+        } else if (!alert.missingButton.empty()) {
+            out << " (no such button " << alert.missingButton << ": no button)";
         }
         out << "\n";
     }

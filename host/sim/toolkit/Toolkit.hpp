@@ -33,6 +33,7 @@ struct AlertRecord {
     std::vector<std::string> buttons;  // the buttons shown, from the first
     short pressed = 0;                 // 1 for the first button, 0 for none
     bool scripted = false;             // false: nobody had answered it in advance
+    std::string missingButton;         // the answer given when it names no button shown: "3", "'Maybe'"
 };
 
 struct MenuEntryRecord {
@@ -99,7 +100,8 @@ public:
 
     void queueAlertAnswer(AlertAnswer answer) { alertAnswers_.push_back(std::move(answer)); }
     // The next answer, or none: an alert nobody answered in advance is a fault, presses no button
-    // (the alert returns 0) and is recorded as not scripted.
+    // (the alert returns 0) and is recorded as not scripted. An answer naming a button the alert
+    // lacks is taken all the same (scripted), and is a fault that presses no button.
     bool takeAlertAnswer(AlertAnswer* answer);
     void recordAlert(AlertRecord record) { alerts_.push_back(std::move(record)); }
     const std::vector<AlertRecord>& alerts() const { return alerts_; }

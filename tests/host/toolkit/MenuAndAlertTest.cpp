@@ -169,13 +169,18 @@ TEST_F(MenuAndAlertTest, AnAlertNobodyAnswersOrWithAButtonItLacksIsAFaultAndPres
         const char* what;
         std::function<void(Driver&)> answer;
         std::string fault;
+        std::string rendered;
+        bool scripted;
     };
     const Case cases[] = {
-        {"no answer", [](Driver&) {}, "alert 'Two buttons' shown but nobody answered it"},
+        {"no answer", [](Driver&) {}, "alert 'Two buttons' shown but nobody answered it",
+         "Warning \"Two buttons\" [Yes] [No] -> ? (unanswered: no button)\n", false},
         {"a third button", [](Driver& d) { d.answerNextAlert(3); },
-         "alert 'Two buttons' has no button 3; no button was pressed"},
+         "alert 'Two buttons' has no button 3; no button was pressed",
+         "Warning \"Two buttons\" [Yes] [No] -> ? (no such button 3: no button)\n", true},
         {"a text not shown", [](Driver& d) { d.answerNextAlert("Maybe"); },
-         "alert 'Two buttons' has no button 'Maybe'; no button was pressed"},
+         "alert 'Two buttons' has no button 'Maybe'; no button was pressed",
+         "Warning \"Two buttons\" [Yes] [No] -> ? (no such button 'Maybe': no button)\n", true},
     };
     expectFaults = true;
     for (const Case& c : cases) {
@@ -184,7 +189,10 @@ TEST_F(MenuAndAlertTest, AnAlertNobodyAnswersOrWithAButtonItLacksIsAFaultAndPres
         c.answer(driver);
         EXPECT_EQ(DG::WarningAlert("Two buttons", "", "Yes", "No"), 0);
         EXPECT_EQ(faults(), std::vector<std::string>{c.fault});
-        EXPECT_EQ(driver.renderAlerts(), "Warning \"Two buttons\" [Yes] [No] -> ? (unanswered: no button)\n");
+        EXPECT_EQ(driver.renderAlerts(), c.rendered);
+        ASSERT_EQ(Toolkit::instance().alerts().size(), 1u);
+        EXPECT_EQ(Toolkit::instance().alerts()[0].scripted, c.scripted)
+            << "an answer given is an answer taken";
     }
 }
 
